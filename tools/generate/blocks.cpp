@@ -1,0 +1,120 @@
+#include "blocks.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace gen {
+
+void require(bool ok, const std::string& what) {
+    if (!ok) {
+        throw GenerationError(what);
+    }
+}
+
+Rows tabulate(int n, const std::function<Row(int)>& f) {
+    Rows rows;
+    rows.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        rows.push_back(f(i));
+    }
+    return rows;
+}
+
+std::string text12(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.12f", v);
+    std::string s(buf);
+    // Trim trailing zeros but keep one decimal, so 0.8 reads as 0.8.
+    const auto dot = s.find('.');
+    auto end = s.find_last_not_of('0');
+    if (end == dot) {
+        ++end;
+    }
+    s.erase(end + 1);
+    if (s == "-0.0") {
+        s = "0.0";
+    }
+    return s;
+}
+
+double round12(double v) { return std::strtod(text12(v).c_str(), nullptr); }
+
+double smoothstep(double t) { return t * t * (3.0 - 2.0 * t); }
+
+double smootherstep(double t) { return t * t * t * (t * (6.0 * t - 15.0) + 10.0); }
+
+double circular_distance(double i, double c, double n) {
+    double d = std::fmod(i - c, n);
+    if (d > n / 2) {
+        d -= n;
+    } else if (d <= -n / 2) {
+        d += n;
+    }
+    return d;
+}
+
+double pulse(double i, double c, double w, double n) {
+    const double d = circular_distance(i, c, n);
+    if (std::fabs(d) >= w) {
+        return 0.0;
+    }
+    return 0.5 + 0.5 * std::cos(pi * d / w);
+}
+
+double lane(const std::vector<Knot>& knots, double i, Easing ease) {
+    for (std::size_t k = 0; k + 1 < knots.size(); ++k) {
+        const Knot& a = knots[k];
+        const Knot& b = knots[k + 1];
+        if (i >= a.time && i < b.time) {
+            return a.value + (b.value - a.value) * ease((i - a.time) / (b.time - a.time));
+        }
+    }
+    throw GenerationError("lane: pip outside the knots");
+}
+
+double level_sequence(const std::vector<double>& times, const std::vector<double>& levels, double i,
+                      double n) {
+    require(times.size() == levels.size() && !times.empty(), "level_sequence: size mismatch");
+    std::vector<Knot> knots;
+    knots.reserve(times.size() + 1);
+    for (std::size_t k = 0; k < times.size(); ++k) {
+        knots.push_back({times[k], levels[k]});
+    }
+    knots.push_back({n, levels[0]});
+    return lane(knots, i);
+}
+
+double peak_magnitude(const Rows& rows) {
+    double m = 0.0;
+    for (const Row& r : rows) {
+        for (double v : r) {
+            m = std::max(m, std::fabs(v));
+        }
+    }
+    return m;
+}
+
+void normalise_peak(Rows& rows, double peak) {
+    const double m = peak_magnitude(rows);
+    require(m > 0.0, "normalise_peak: all-zero table");
+    const double scale = peak / m;
+    for (Row& r : rows) {
+        for (double& v : r) {
+            v *= scale;
+        }
+    }
+}
+
+Pattern make_pattern(std::string name, std::string description, int period, int dimensions,
+                     const std::function<Row(int)>& rule) {
+    Pattern p;
+    p.name = std::move(name);
+    p.description = std::move(description);
+    p.period = period;
+    p.dimensions = dimensions;
+    p.rows = tabulate(period, rule);
+    return p;
+}
+
+}  // namespace gen

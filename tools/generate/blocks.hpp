@@ -1,0 +1,93 @@
+// Building blocks shared by every family of tabulated patterns.
+//
+// A family source file turns its rule into raw rows with these helpers; the
+// emitter rounds each value to 12 decimal places and writes it out, and the
+// checks hold every table to the invariants of the table form.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace gen {
+
+constexpr double pi = 3.141592653589793;
+constexpr double two_pi = 6.283185307179586;
+
+using Row = std::array<double, 3>;
+using Rows = std::vector<Row>;
+
+struct Pattern {
+    std::string name;
+    std::string description;
+    int period = 0;
+    int dimensions = 0;
+    Rows rows;  // raw values; rounded when the collection is finished
+};
+
+struct Collection {
+    std::string key;        // file stem: initial, expansion, ...
+    std::string space;      // C++ namespace: velmora_initial, ...
+    std::vector<Pattern> patterns;
+};
+
+// A failed rule or fact: the generator reports it and the build stops.
+struct GenerationError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Throws GenerationError with `what` unless `ok`.
+void require(bool ok, const std::string& what);
+
+// Rows i = 0 .. n-1 of f(i).
+Rows tabulate(int n, const std::function<Row(int)>& f);
+
+// Rounds to 12 decimal places through the shortest faithful text, the same
+// text the emitter writes; negative zero becomes zero.
+double round12(double v);
+std::string text12(double v);
+
+// Smoothstep 3t^2 - 2t^3 and smootherstep 6t^5 - 15t^4 + 10t^3, the latter
+// evaluated as t^3 (t (6t - 15) + 10).
+double smoothstep(double t);
+double smootherstep(double t);
+
+// Signed distance from c to i around a cycle of n pips, in (-n/2, n/2].
+double circular_distance(double i, double c, double n);
+
+// Raised-cosine pulse weight at i: 0.5 + 0.5 cos(pi d / w) within |d| < w of
+// the centre c (circular distance over n), else 0. Peaks at 1 on its centre.
+double pulse(double i, double c, double w, double n);
+
+// Eased keyframe lane: knots (time, value) with the first at 0 and the last at
+// the period (repeating the first value); between knots the value moves by
+// `ease` (smootherstep unless a rule names another). Knot times may be real.
+struct Knot {
+    double time;
+    double value;
+};
+using Easing = double (*)(double);
+double lane(const std::vector<Knot>& knots, double i, Easing ease = smootherstep);
+
+// Closed level sequence: levels[j] held at times[j] (times[0] = 0, strictly
+// increasing, all below n) and eased by smootherstep to the next level; the
+// last level returns to levels[0] at n.
+double level_sequence(const std::vector<double>& times, const std::vector<double>& levels, double i,
+                      double n);
+
+// Scales every value by peak / (largest magnitude over all rows and axes).
+void normalise_peak(Rows& rows, double peak = 0.82);
+
+// Largest magnitude over all rows and axes.
+double peak_magnitude(const Rows& rows);
+
+// Convenience for building a pattern from its rule.
+Pattern make_pattern(std::string name, std::string description, int period, int dimensions,
+                     const std::function<Row(int)>& rule);
+
+}  // namespace gen

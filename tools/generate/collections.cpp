@@ -1,0 +1,40 @@
+// The six collections in registry order, each listing its families in order.
+#include "collections.hpp"
+
+#include "families.hpp"
+
+namespace gen {
+
+std::vector<Collection> build_collections() {
+    std::vector<Collection> all;
+
+    Collection initial{"initial", "velmora_initial", {}};
+    lfo_initial(initial);
+    rhythm_initial(initial);
+    rudiment_family(initial);
+    ease_family(initial);
+    akwf_family(initial);
+    groove_family(initial);
+    all.push_back(std::move(initial));
+
+    Collection expansion{"expansion", "velmora_expansion", {}};
+    lfo_expansion(expansion);
+    path_family(expansion);
+    rhythm_expansion(expansion);
+    all.push_back(std::move(expansion));
+
+    Collection atlas{"atlas", "velmora_atlas", {}};
+    for (auto family : {wave_family, env_family, seq_family, noise_family, orbit_harmonic_family,
+                        weave_family, polar_family, spiro_family, space_family, mech_family,
+                        euclid_family, poly_family, meter_family, swing_family, stick_study_family,
+                        gesture_family}) {
+        family(atlas);
+    }
+    all.push_back(std::move(atlas));
+    all.push_back(Collection{"continuum", "velmora_continuum", {}});
+    all.push_back(Collection{"club", "velmora_club", {}});
+    all.push_back(Collection{"dancefloor", "velmora_dancefloor", {}});
+    return all;
+}
+
+}  // namespace gen

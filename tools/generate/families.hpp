@@ -1,0 +1,41 @@
+// Every family of tabulated patterns, one function per family (or per part of
+// a family that two collections share). Each appends its members, in listing
+// order, to the collection it is given.
+#pragma once
+
+#include "blocks.hpp"
+
+namespace gen {
+
+// Initial collection (lfo.cpp, rhythm.cpp, rudiment.cpp, ease.cpp, akwf.cpp, groove.cpp).
+void lfo_initial(Collection& c);
+void rhythm_initial(Collection& c);
+void rudiment_family(Collection& c);
+void ease_family(Collection& c);
+void akwf_family(Collection& c);
+void groove_family(Collection& c);
+
+// Expansion collection (lfo.cpp, path.cpp, rhythm.cpp).
+void lfo_expansion(Collection& c);
+void path_family(Collection& c);
+void rhythm_expansion(Collection& c);
+
+// Atlas collection, in listing order (atlas_*.cpp).
+void wave_family(Collection& c);
+void env_family(Collection& c);
+void seq_family(Collection& c);
+void noise_family(Collection& c);
+void orbit_harmonic_family(Collection& c);
+void weave_family(Collection& c);
+void polar_family(Collection& c);   // polar_rose_, then polar_scallop_
+void spiro_family(Collection& c);   // spiro_inside_, then spiro_outside_
+void space_family(Collection& c);   // space_torus_, then space_weave_
+void mech_family(Collection& c);
+void euclid_family(Collection& c);
+void poly_family(Collection& c);
+void meter_family(Collection& c);
+void swing_family(Collection& c);
+void stick_study_family(Collection& c);
+void gesture_family(Collection& c);
+
+}  // namespace gen

@@ -1,0 +1,38 @@
+// Generates the tables of every tabulated pattern.
+//
+//   velmora_generate OUTPUT_DIR
+//
+// Builds each collection from its rules, rounds every value to 12 decimal
+// places, checks the stored tables and writes the collection headers and the
+// registry into OUTPUT_DIR. Any broken rule or invariant stops the build.
+#include <cstdio>
+#include <exception>
+
+#include "checks.hpp"
+#include "collections.hpp"
+#include "emit.hpp"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+        return 2;
+    }
+    try {
+        std::vector<gen::Collection> all = gen::build_collections();
+        for (gen::Collection& c : all) {
+            for (gen::Pattern& p : c.patterns) {
+                for (gen::Row& r : p.rows) {
+                    for (double& v : r) {
+                        v = gen::round12(v);
+                    }
+                }
+            }
+        }
+        gen::check_collections(all);
+        gen::emit_all(all, argv[1]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "velmora_generate: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
