@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs what the tests need and runs every test:
+#   1. the Python module, installed with pip, and its pytest suite;
+#   2. the native library and its GoogleTest suite (ctest);
+#   3. the same native suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
+#   4. the installed CMake package, used by a small C++ program through find_package(velmora).
+# Any failure or sanitizer report stops the run with a non-zero status.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=${JOBS:-$(nproc)}
+
+step() { printf '\n==> %s\n' "$*"; }
+
+step "Installing test requirements"
+if ! dpkg -s libgtest-dev >/dev/null 2>&1; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq libgtest-dev
+fi
+python3 -m pip install -q --upgrade "cmake>=3.20" ninja
+python3 -m pip install -q ".[test]"
+
+step "Python tests"
+(cd "$root/tests/python" && python3 -m pytest -q -p no:cacheprovider .)
+
+step "Native tests"
+cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build build/native -j "$jobs"
+ctest --test-dir build/native --output-on-failure -j "$jobs"
+
+step "Native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVELMORA_BUILD_TESTS=ON -DVELMORA_SANITIZE=ON >/dev/null
+cmake --build build/sanitize -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+
+step "Installed package used from a C++ program"
+rm -rf build/prefix build/consumer
+cmake --install build/native --prefix build/prefix >/dev/null
+cmake -S examples/cpp -B build/consumer -G Ninja -DCMAKE_PREFIX_PATH="$root/build/prefix" >/dev/null
+cmake --build build/consumer -j "$jobs"
+./build/consumer/velmora_example
+
+step "All tests passed"
