@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <velmora/catalogue.hpp>
@@ -90,6 +91,37 @@ TEST(Registry, NameIndexIsAStrictlyAscendingPermutation) {
         EXPECT_LT(pattern_registry[pattern_name_index[slot - 1]].info.name,
                   pattern_registry[pattern_name_index[slot]].info.name) << "slot " << slot;
     }
+}
+
+std::size_t index_slot(std::string_view name) {
+    for (std::size_t slot = 0; slot < pattern_count; ++slot) {
+        if (pattern_registry[pattern_name_index[slot]].info.name == name) return slot;
+    }
+    return pattern_count;
+}
+
+TEST(Registry, NameIndexComparesBytesNotNumbers) {
+    // Shorter prefix first; digits compare as characters.
+    const std::pair<std::string_view, std::string_view> ordered[] = {
+        {"meter_2_3", "meter_2_3_2"},
+        {"euclid_11_24", "euclid_2_5"},
+        {"noise_depth_10", "noise_depth_6"},
+        {"lfo_breathe", "lfo_breathing_orbit"},
+    };
+    for (const auto& [first, second] : ordered) {
+        ASSERT_LT(index_slot(first), pattern_count) << first;
+        ASSERT_LT(index_slot(second), pattern_count) << second;
+        EXPECT_LT(index_slot(first), index_slot(second)) << first << " before " << second;
+    }
+}
+
+TEST(Sample, ExactNameAmongNamesSharingAPrefix) {
+    const auto slot = index_slot("meter_2_3");
+    ASSERT_LT(slot, pattern_count);
+    for (int p = 0; p < 200; ++p) {
+        EXPECT_TRUE(same_bits(velmora::sample("meter_2_3", p), pattern_registry[pattern_name_index[slot]].sampler(p)));
+    }
+    EXPECT_EQ(unknown_message("meter_2"), "Unknown dance rudiment: meter_2");
 }
 
 TEST(Registry, NamesAreIdentifiersUniqueAndNotProcedural) {

@@ -1,0 +1,130 @@
+"""The collections as a whole: registry order, figures per collection, and stored-table invariants."""
+from collections import Counter
+
+import pytest
+
+import velmora
+
+PROCEDURAL = 15
+
+INITIAL = """lfo_breathe lfo_surge lfo_soft_gate lfo_double_pump lfo_ratchet lfo_glide_stair lfo_morph
+lfo_flower rhythm_euclid_3_8 rhythm_euclid_5_12 rhythm_three_two rhythm_half_time
+rudiment_double_paradiddle rudiment_paradiddle_diddle rudiment_six_stroke rudiment_flam_accent
+ease_rebound ease_anticipate ease_overshoot ease_elastic akwf_round_saw akwf_quick_return
+akwf_multi_lobe akwf_plateau groove_a_played groove_a_grid groove_b_played groove_b_grid""".split()
+
+EXPANSION = """lfo_twin_swell lfo_pulse_hold lfo_sweep_ratchet lfo_triplet_wobble lfo_breathing_orbit
+lfo_seeded_drift lfo_pendulum_dwell lfo_reverse_swell path_lissajous_2_3 path_rose_4 path_rose_5
+path_bowed_diamond path_orbit_dwell path_torus_knot path_woven_3d path_crank_slider rhythm_five_four
+rhythm_seven_four rhythm_euclid_7_16 rhythm_euclid_5_16 rhythm_swung_answer rhythm_group_332
+rhythm_group_223 rhythm_three_four_five""".split()
+
+
+def _pairs(text):
+    return [tuple(p.split(",")) for p in text.split()]
+
+
+def _atlas_names():
+    names = """wave_pinched wave_shouldered wave_folded wave_double_fold wave_rounded_square
+    wave_soft_rectifier wave_skew_warp wave_scoop_warp wave_shelf_wave wave_notched wave_bottle wave_reed
+    wave_unequal_peaks wave_ripple_return wave_soft_teeth wave_warped_fold env_lift_hold_drop
+    env_inhale_exhale env_triple_swell env_rising_echo env_falling_echo env_anticipation env_plateau_scoop
+    env_hesitant env_double_hold env_swell_recoil env_late_release env_split_attack env_suspended
+    env_valley_peaks env_four_breaths env_return_stair""".split()
+    for shape in "up_down pendulum octave unequal question answer ratchet stairs".split():
+        names += [f"seq_{shape}_even", f"seq_{shape}_lilt"]
+    names += [f"noise_{kind}_{k}" for kind, ks in (("drift", (5, 7, 9, 11)), ("orbit", (6, 8, 10, 12)),
+                                                   ("ripple", (5, 7, 9, 11)), ("depth", (6, 8, 10, 12)))
+              for k in ks]
+    names += [f"orbit_harmonic_{k:02d}" for k in range(1, 17)]
+    names += ["weave_%s_%s" % p for p in _pairs("1,3 1,4 1,5 2,5 2,7 3,4 3,5 3,7 3,8 4,5 4,7 4,9 5,6 5,7 5,8 5,9")]
+    names += [f"polar_rose_{p}" for p in (3, 6, 7, 8, 9, 10, 11, 12)]
+    names += [f"polar_scallop_{k}" for k in range(2, 10)]
+    spiro = _pairs("3,1 4,1 5,2 5,1 7,2 7,3 8,3 9,4")
+    names += ["spiro_inside_%s_%s" % p for p in spiro] + ["spiro_outside_%s_%s" % p for p in spiro]
+    names += ["space_torus_%s_%s" % p for p in _pairs("2,5 2,7 3,4 3,5 3,7 4,5 4,7 5,6")]
+    names += ["space_weave_%s_%s_%s" % p for p in _pairs("1,2,3 1,3,4 2,3,4 2,3,7 2,5,7 3,4,5 3,5,7 4,5,7")]
+    names += ["mech_" + m for m in """piston_short piston_long offset_crank scotch_yoke whitworth elliptic_cam
+    two_lobe_cam three_lobe_cam escapement paddle wobble_plate rocking_beam coupled_cranks crank_rocker
+    piston_balance cam_return""".split()]
+    names += ["euclid_%s_%s" % p for p in _pairs(
+        "2,5 3,7 3,10 4,9 4,11 5,9 5,11 5,13 5,14 6,13 7,12 7,15 7,17 8,19 9,20 11,24")]
+    names += ["poly_%s_%s" % p for p in _pairs(
+        "2,5 2,7 2,9 3,5 3,7 3,8 3,10 4,5 4,7 4,9 5,6 5,7 5,8 5,9 6,7 7,8")]
+    names += ["meter_" + g for g in """2_3 3_2 3_2_2 2_3_2 3_4 4_3 2_2_2_3 2_3_2_2 3_2_3_2 3_3_2_3 2_2_3_2_3
+    3_3_3_2 4_3_3 3_4_4 2_3_3_2_3 3_3_3_4""".split()]
+    names += [f"swing_{style}_{ratio}" for ratio in ("3_5", "2_3", "5_7", "3_4")
+              for style in ("push", "answer", "skip", "shuffle")]
+    names += [f"stick_study_{k:02d}" for k in range(1, 17)]
+    names += ["gesture_" + g for g in """side_reach cross_reach low_scoop high_arc corner_taps diagonal_touch
+    box_return zigzag_lift duck_sway push_pull reach_depth bow_turn heel_toe hop_answer spiral_reach
+    diamond_depth""".split()]
+    return names
+
+
+ATLAS = _atlas_names()
+
+# collection: (first registry position, names, {period: tables}, (dims 1, 2, 3))
+FIGURES = {
+    "initial": (0, INITIAL, {256: 22, 512: 6}, (12, 16, 0)),
+    "expansion": (28, EXPANSION, {256: 3, 448: 1, 512: 17, 1024: 3}, (1, 20, 3)),
+    "atlas": (52, ATLAS, {160: 3, 224: 5, 288: 4, 320: 3, 352: 5, 384: 2, 416: 4, 448: 1, 480: 1,
+                          512: 144, 544: 1, 608: 1, 640: 1, 768: 1, 1024: 80}, (16, 168, 72)),
+}
+
+
+@pytest.fixture(scope="module")
+def registry():
+    return velmora.catalogue()[PROCEDURAL:]
+
+
+def test_registry_holds_the_collections_in_order(registry):
+    expected = INITIAL + EXPANSION + ATLAS
+    assert len(ATLAS) == 256 and len(set(expected)) == len(expected)
+    assert [e["name"] for e in registry] == expected
+    assert len(velmora.catalogue()) == PROCEDURAL + len(expected)
+
+
+@pytest.mark.parametrize("collection", FIGURES)
+def test_collection_figures(registry, collection):
+    first, names, periods, dims = FIGURES[collection]
+    entries = registry[first:first + len(names)]
+    assert [e["name"] for e in entries] == names
+    assert dict(Counter(e["period_pips"] for e in entries)) == periods
+    counted = Counter(e["dimensions"] for e in entries)
+    assert (counted[1], counted[2], counted[3]) == dims
+
+
+def test_names_and_descriptions(registry):
+    for e in registry:
+        assert 8 <= len(e["name"]) <= 32
+        assert 41 <= len(e["description"]) <= 233, e["name"]
+        non_ascii = {c for c in e["description"] if ord(c) > 127}
+        assert non_ascii <= {"\u2013"}, e["name"]
+    en_dash = [e["name"] for e in registry if "\u2013" in e["description"]]
+    assert en_dash == ["groove_a_played", "groove_a_grid", "groove_b_played", "groove_b_grid"]
+
+
+def test_stored_tables(registry):
+    """Every row of every table: range, axis use, closure, no negative zero, uniqueness."""
+    seen = {}
+    for e in registry:
+        name, n = e["name"], e["period_pips"]
+        assert n % 32 == 0 and 160 <= n <= 1024, name
+        rows = [velmora.sample(name, p).as_tuple() for p in range(n)]
+        assert rows == [velmora.sample(name, p + n).as_tuple() for p in range(n)]
+        values = [v for r in rows for v in r]
+        assert all(-1.0 <= v <= 1.0 for v in values), name
+        assert all(str(v) != "-0.0" for v in values), name
+        moving = [any(r[a] != 0.0 for r in rows) for a in range(3)]
+        highest = 3 if moving[2] else 2 if moving[1] else 1 if moving[0] else 0
+        assert highest == e["dimensions"], name
+        assert moving[1] or not moving[2], name
+        step = max(abs(rows[i][a] - rows[i - 1][a]) for i in range(1, n) for a in range(3))
+        wrap = max(abs(rows[-1][a] - rows[0][a]) for a in range(3))
+        assert wrap <= step, name
+        key = tuple(rows)
+        assert key not in seen, f"{name} repeats {seen.get(key)}"
+        seen[key] = name
+        # Stored values carry at most 12 decimal places.
+        assert all(round(v, 12) == v for v in values), name

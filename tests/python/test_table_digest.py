@@ -1,0 +1,29 @@
+"""A fingerprint of every stored table, so that no value changes by accident.
+
+The digest is SHA-256 over the rows of every registered table in registry
+order, each row as three little-endian IEEE doubles (x, y, z). A compiler
+flag, a maths library or a refactor of the generator that moves any stored
+value by one bit changes it. When a change to the tables is deliberate,
+update TABLES_SHA256 in the same commit and say why in its message.
+"""
+import hashlib
+import struct
+
+import velmora
+
+PROCEDURAL = 15
+TABLES_SHA256 = "to be filled"
+ROW = struct.Struct("<3d")
+
+
+def table_digest():
+    h = hashlib.sha256()
+    for entry in velmora.catalogue()[PROCEDURAL:]:
+        name = entry["name"]
+        for pip in range(entry["period_pips"]):
+            h.update(ROW.pack(*velmora.sample(name, pip).as_tuple()))
+    return h.hexdigest()
+
+
+def test_stored_tables_are_unchanged():
+    assert table_digest() == TABLES_SHA256
