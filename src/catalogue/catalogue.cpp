@@ -2,6 +2,7 @@
 #include <velmora/catalogue.hpp>
 #include <velmora/rudiments.hpp>
 
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
