@@ -12,7 +12,7 @@ import struct
 import velmora
 
 PROCEDURAL = 15
-TABLES_SHA256 = "to be filled"
+TABLES_SHA256 = "c908599e999a55386d13d80aacd8f1e69459eedf830733e19ce24ac15008a90b"
 ROW = struct.Struct("<3d")
 
 
