@@ -182,38 +182,29 @@ TEST(PatternLibraryLimits, DroppedCopiesCountTowardsTheTotal) {
 // ---------------------------------------------------------------------------
 // Built-in names.
 
-class ExactBuiltinCopy : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(ExactBuiltinCopy, IsAcceptedAndDropped) {
-    const std::string& name = GetParam();
-    const PatternLibrary lib({ramp("mine", 5), copy_of_builtin(name), ramp("also_mine", 3)});
-    const std::vector<RudimentInfo> cat = lib.catalogue();
+// Every built-in in the catalogue as it stands, procedural and tabulated: an
+// exact copy is accepted, dropped, and leaves the built-in answering.
+TEST(PatternLibraryBuiltins, ExactCopyIsAcceptedAndDropped) {
     const std::size_t n = velmora::catalogue().size();
-    ASSERT_EQ(cat.size(), n + 2);
-    EXPECT_EQ(cat[n].name, "mine");
-    EXPECT_EQ(cat[n + 1].name, "also_mine");
-    std::size_t seen = 0;
-    for (const RudimentInfo& e : cat) {
-        seen += e.name == name ? 1 : 0;
-    }
-    EXPECT_EQ(seen, 1u);
-    const int period = builtin(name).period_pips;
-    for (const int pip : {0, 1, period - 1, period, -1, 12345}) {
-        expect_same_offset(lib.sample(name, pip), velmora::sample(name, pip));
+    for (const RudimentInfo& entry : velmora::catalogue()) {
+        const std::string name(entry.name);
+        SCOPED_TRACE(name);
+        const PatternLibrary lib({ramp("mine", 5), copy_of_builtin(name), ramp("also_mine", 3)});
+        const std::vector<RudimentInfo> cat = lib.catalogue();
+        ASSERT_EQ(cat.size(), n + 2);
+        EXPECT_EQ(cat[n].name, "mine");
+        EXPECT_EQ(cat[n + 1].name, "also_mine");
+        std::size_t seen = 0;
+        for (const RudimentInfo& e : cat) {
+            seen += e.name == name ? 1 : 0;
+        }
+        EXPECT_EQ(seen, 1u);
+        const int period = entry.period_pips;
+        for (const int pip : {0, 1, period - 1, period, -1, 12345}) {
+            expect_same_offset(lib.sample(name, pip), velmora::sample(name, pip));
+        }
     }
 }
-
-std::vector<std::string> builtin_names() {
-    std::vector<std::string> names;
-    for (const RudimentInfo& e : velmora::catalogue()) {
-        names.emplace_back(e.name);
-    }
-    return names;
-}
-
-// Every built-in in the catalogue as it stands, procedural and tabulated.
-INSTANTIATE_TEST_SUITE_P(AllBuiltins, ExactBuiltinCopy, ::testing::ValuesIn(builtin_names()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 struct OverrideCase {
     const char* what;
