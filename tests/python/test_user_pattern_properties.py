@@ -197,10 +197,10 @@ def library_patterns(draw):
     return out
 
 
-def library_outcome(specs):
+def library_outcome(given_patterns):
     """A ValueError message or the list of kept (pattern, rows, description)."""
     seen, total, kept = set(), 0, []
-    for p, rows, description in specs:
+    for p, rows, description in given_patterns:
         if p.name in seen:
             return "Duplicate pattern name: " + p.name
         seen.add(p.name)
@@ -217,13 +217,13 @@ def library_outcome(specs):
 
 
 @SETTINGS
-@given(specs=library_patterns(), probe=st.lists(st.one_of(st.integers(-300, 300), st.integers(INT32_MIN, INT32_MAX)),
+@given(given_patterns=library_patterns(), probe=st.lists(st.one_of(st.integers(-300, 300), st.integers(INT32_MIN, INT32_MAX)),
                                                max_size=4),
        unknown=st.sampled_from(["c", "Bounce", "wiggle_", ""]))
-def test_library_is_valid_or_refused_as_documented(specs, probe, unknown):
-    outcome = library_outcome(specs)
+def test_library_is_valid_or_refused_as_documented(given_patterns, probe, unknown):
+    outcome = library_outcome(given_patterns)
     event("refused: " + outcome.split(":")[0] if isinstance(outcome, str) else "built with %d own" % len(outcome))
-    make = lambda: PatternLibrary([p for p, _, _ in specs])
+    make = lambda: PatternLibrary([p for p, _, _ in given_patterns])
     if isinstance(outcome, str):
         with pytest.raises(ValueError) as e:
             make()
