@@ -9,7 +9,7 @@
 
 // The recording header is internal to the library; it is reached by its path
 // in the source tree.
-#include "../patterns/sampled_recording.hpp"
+#include "patterns/sampled_recording.hpp"
 
 namespace velmora::python {
 

@@ -50,9 +50,14 @@ TEST(Catalogue, ProceduralEntriesThenRegistryInOrder) {
     EXPECT_EQ(cat[15].name, "lfo_breathe");
     for (std::size_t k = 0; k < pattern_count; ++k) {
         const auto& info = cat[kProcedural + k];
-        // Copies of the registry's records: the views point at the same static text.
+        EXPECT_EQ(info.name, pattern_registry[k].info.name);
+        EXPECT_EQ(info.description, pattern_registry[k].info.description);
+#ifndef VELMORA_SHARED
+        // Copies of the registry's records: the views point at the same static
+        // text. (A shared library keeps its own registry out of the tests' reach.)
         EXPECT_EQ(info.name.data(), pattern_registry[k].info.name.data());
         EXPECT_EQ(info.description.data(), pattern_registry[k].info.description.data());
+#endif
         EXPECT_EQ(info.period_pips, pattern_registry[k].info.period_pips);
         EXPECT_EQ(info.dimensions, pattern_registry[k].info.dimensions);
     }

@@ -1,5 +1,5 @@
 // SampledRecording: validation order and limits, pip range, moves.
-#include "../../src/patterns/sampled_recording.hpp"
+#include "patterns/sampled_recording.hpp"
 
 #include <gtest/gtest.h>
 

@@ -52,7 +52,10 @@ std::string collection_header(const Collection& c) {
       << rows * 24 << " bytes).\n";
     o << "// Each pattern has a table of one Offset3 row per pip of its period and a\n"
          "// sampler that wraps the pip into the period and copies that row.\n";
-    o << "#pragma once\n\n#include <velmora/time.hpp>\n\nnamespace " << c.space << " {\n";
+    o << "#pragma once\n\n#include <velmora/time.hpp>\n\n";
+    // Tables and samplers keep default visibility even in a library built with
+    // hidden symbols, so that a program and a shared library share one copy.
+    o << "#pragma GCC visibility push(default)\n\nnamespace " << c.space << " {\n";
     for (const Pattern& p : c.patterns) {
         o << "\n// " << p.name << ": period " << p.period << " pips, dimensions " << p.dimensions << ", "
           << p.rows.size() << " rows (" << p.rows.size() * 24 << " bytes).\n";
@@ -64,7 +67,7 @@ std::string collection_header(const Collection& c) {
         o << "inline velmora::Offset3 sample_" << p.name << "(int pip) noexcept { return table_" << p.name
           << "[velmora::wrap_pip(pip, " << p.period << ")]; }\n";
     }
-    o << "\n}  // namespace " << c.space << "\n";
+    o << "\n}  // namespace " << c.space << "\n\n#pragma GCC visibility pop\n";
     return o.str();
 }
 
