@@ -1,6 +1,8 @@
 // The built-in catalogue, the registry with its name index, and dispatch by name.
 #include <gtest/gtest.h>
 
+#include "support.hpp"
+
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -25,7 +27,7 @@ using velmora::detail::pattern_registry;
 
 constexpr std::size_t kProcedural = 15;
 
-bool same_bits(const Offset3& a, const Offset3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+using velmora_test::same_bits;
 
 std::string unknown_message(std::string_view name) {
     try {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support.hpp"
+
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -22,17 +24,7 @@ using velmora::PatternLibrary;
 using velmora::RudimentInfo;
 using velmora::SampledPattern;
 
-void expect_invalid(const std::function<void()>& f, const std::string& message) {
-    try {
-        f();
-        ADD_FAILURE() << "no exception, expected: " << message;
-    } catch (const std::invalid_argument& e) {
-        EXPECT_EQ(typeid(e), typeid(std::invalid_argument));
-        EXPECT_EQ(std::string(e.what()), message);
-    } catch (const std::exception& e) {
-        ADD_FAILURE() << "wrong exception type, message: " << e.what();
-    }
-}
+using velmora_test::expect_invalid;
 
 const RudimentInfo& builtin(std::string_view name) {
     for (const RudimentInfo& e : velmora::catalogue()) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support.hpp"
+
 #include <climits>
 #include <cstring>
 #include <cmath>
@@ -24,18 +26,7 @@ const char* const kBadName = "Invalid pattern name";
 const char* const kBadCount = "A pattern requires 1..65535 samples (one per pip)";
 const char* const kBadSample = "Pattern samples must be finite and within [-1, 1]";
 
-// Runs f and checks that it throws exactly std::invalid_argument with message.
-void expect_invalid(const std::function<void()>& f, const std::string& message) {
-    try {
-        f();
-        ADD_FAILURE() << "no exception, expected: " << message;
-    } catch (const std::invalid_argument& e) {
-        EXPECT_EQ(typeid(e), typeid(std::invalid_argument));
-        EXPECT_EQ(std::string(e.what()), message);
-    } catch (const std::exception& e) {
-        ADD_FAILURE() << "wrong exception type, message: " << e.what();
-    }
-}
+using velmora_test::expect_invalid;
 
 std::vector<Offset3> rows(std::size_t n, Offset3 value = {0.0, 0.0, 0.0}) {
     return std::vector<Offset3>(n, value);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support.hpp"
+
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -34,17 +36,7 @@ const char* const kOutside = "Pip outside non-looping recording";
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-void expect_invalid(const std::function<void()>& f, const std::string& message) {
-    try {
-        f();
-        ADD_FAILURE() << "no exception, expected: " << message;
-    } catch (const std::invalid_argument& e) {
-        EXPECT_EQ(typeid(e), typeid(std::invalid_argument));
-        EXPECT_EQ(std::string(e.what()), message);
-    } catch (const std::exception& e) {
-        ADD_FAILURE() << "wrong exception type, message: " << e.what();
-    }
-}
+using velmora_test::expect_invalid;
 
 void expect_outside(const SampledRecording& r, int pip) {
     SCOPED_TRACE(pip);
