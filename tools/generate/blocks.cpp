@@ -106,6 +106,14 @@ void normalise_peak(Rows& rows, double peak) {
     }
 }
 
+double stored(const Pattern& p, int i, int axis) {
+    return round12(p.rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(axis)]);
+}
+
+bool stores(const Pattern& p, int i, const Row& expected) {
+    return stored(p, i, 0) == expected[0] && stored(p, i, 1) == expected[1] && stored(p, i, 2) == expected[2];
+}
+
 Pattern make_pattern(std::string name, std::string description, int period, int dimensions,
                      const std::function<Row(int)>& rule) {
     Pattern p;

@@ -86,6 +86,11 @@ void normalise_peak(Rows& rows, double peak = 0.82);
 // Largest magnitude over all rows and axes.
 double peak_magnitude(const Rows& rows);
 
+// The value the emitter will store for axis `axis` of row `i`, and whether a
+// whole row will be stored as `expected`: for checking a family's stated values.
+double stored(const Pattern& p, int i, int axis);
+bool stores(const Pattern& p, int i, const Row& expected);
+
 // Convenience for building a pattern from its rule.
 Pattern make_pattern(std::string name, std::string description, int period, int dimensions,
                      const std::function<Row(int)>& rule);

@@ -28,11 +28,6 @@ double skewed_triangle(double p) {
     return 1.0 - 2.0 * (p - 0.23) / 0.77;
 }
 
-// Stored value of axis `a` at row `i`, as the emitter will round it.
-double stored(const Pattern& p, int i, int a) {
-    return round12(p.rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(a)]);
-}
-
 const std::vector<Knot> kSeededDriftX = {
     {0.0, 0.073681248811},   {128.0, 0.602833500982}, {256.0, 0.380098359734},
     {384.0, 0.787097347851}, {512.0, -0.710648647689}, {640.0, 0.466493500809},

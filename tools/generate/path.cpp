@@ -7,14 +7,6 @@ namespace {
 
 double theta(int i, int n) { return two_pi * i / n; }
 
-double stored(const Pattern& p, int i, int a) {
-    return round12(p.rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(a)]);
-}
-
-bool stores(const Pattern& p, int i, const Row& expected) {
-    return stored(p, i, 0) == expected[0] && stored(p, i, 1) == expected[1] && stored(p, i, 2) == expected[2];
-}
-
 }  // namespace
 
 void path_family(Collection& c) {
