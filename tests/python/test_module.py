@@ -4,6 +4,7 @@ import pickle
 import pytest
 
 import velmora
+from support import Index
 
 RUDIMENTS = [
     ("bounce", 64, 1), ("sway", 128, 1), ("circle", 64, 2), ("figure_eight", 128, 2),
@@ -76,11 +77,7 @@ def test_pip_conversion(fn):
     fn(2147483647)
     assert fn(True).as_tuple() == fn(1).as_tuple()
 
-    class Index:
-        def __index__(self):
-            return 5
-
-    assert fn(Index()).as_tuple() == fn(5).as_tuple()
+    assert fn(Index(5)).as_tuple() == fn(5).as_tuple()
 
 
 @pytest.mark.parametrize("name,period,dims", RUDIMENTS)

@@ -6,6 +6,7 @@ import math
 import pytest
 
 import velmora
+from support import Index, IntOnly
 from velmora import PatternLibrary, SampledPattern
 
 PROCEDURAL = ["bounce", "sway", "circle", "figure_eight", "step_touch", "box_step", "helix", "clay_background",
@@ -276,16 +277,8 @@ def test_sample_arguments():
     assert lib.sample("wiggle", -2 ** 31).y == 0.5
     assert lib.sample(b"bounce", 32).as_tuple() == velmora.sample("bounce", 32).as_tuple()
 
-    class Index:
-        def __index__(self):
-            return 3
-
-    class IntOnly:
-        def __int__(self):
-            return 3
-
-    assert lib.sample("wiggle", Index()).y == -0.5
-    for pip in (1.0, IntOnly(), "1", None, 2 ** 31):
+    assert lib.sample("wiggle", Index(3)).y == -0.5
+    for pip in (1.0, IntOnly(3), "1", None, 2 ** 31):
         with pytest.raises(TypeError):
             lib.sample("wiggle", pip)
     with pytest.raises(TypeError):

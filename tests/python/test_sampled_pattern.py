@@ -9,6 +9,8 @@ import pytest
 import velmora
 from velmora import SampledPattern
 
+from support import Index, IntOnly
+
 BAD_NAME = "Invalid pattern name"
 BAD_COUNT = "A pattern requires 1..65535 samples (one per pip)"
 BAD_SAMPLE = "Pattern samples must be finite and within [-1, 1]"
@@ -18,22 +20,6 @@ WIGGLE_ROWS = [(0, 0.5, 0), (0, -0.5, 0)]
 
 def wiggle():
     return SampledPattern("wiggle", "Test", WIGGLE_ROWS)
-
-
-class Index:
-    def __init__(self, value):
-        self.value = value
-
-    def __index__(self):
-        return self.value
-
-
-class IntOnly:
-    def __init__(self, value):
-        self.value = value
-
-    def __int__(self):
-        return self.value
 
 
 # ---------------------------------------------------------------------------

@@ -8,6 +8,8 @@ import pytest
 import velmora
 from velmora import SampledRecording
 
+from support import Index, IntOnly
+
 BAD_IDENTIFIER = "Invalid identifier"
 BAD_TEMPO = "A finite positive BPM and beat origin are required"
 BAD_SIZE = "Empty recording or recording resource limit exceeded"
@@ -29,22 +31,6 @@ def raises(exc, message, make):
     with pytest.raises(exc) as e:
         make()
     assert str(e.value) == message
-
-
-class Index:
-    def __init__(self, value):
-        self.value = value
-
-    def __index__(self):
-        return self.value
-
-
-class IntOnly:
-    def __init__(self, value):
-        self.value = value
-
-    def __int__(self):
-        return self.value
 
 
 class Real:
