@@ -7,7 +7,7 @@
 
 namespace gen {
 
-// Initial collection (lfo.cpp, rhythm.cpp, rudiment.cpp, ease.cpp, akwf.cpp, groove.cpp).
+// Initial collection (initial/: lfo, rhythm, rudiment, ease, akwf, groove).
 void lfo_initial(Collection& c);
 void rhythm_initial(Collection& c);
 void rudiment_family(Collection& c);
@@ -15,12 +15,12 @@ void ease_family(Collection& c);
 void akwf_family(Collection& c);
 void groove_family(Collection& c);
 
-// Expansion collection (lfo.cpp, path.cpp, rhythm.cpp).
+// Expansion collection, which shares its family files with initial (initial/: lfo, path, rhythm).
 void lfo_expansion(Collection& c);
 void path_family(Collection& c);
 void rhythm_expansion(Collection& c);
 
-// Atlas collection, in listing order (atlas_*.cpp).
+// Atlas collection, in listing order (atlas/).
 void wave_family(Collection& c);
 void env_family(Collection& c);
 void seq_family(Collection& c);
