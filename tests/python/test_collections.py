@@ -64,12 +64,50 @@ def _atlas_names():
 
 ATLAS = _atlas_names()
 
+
+def _continuum_names():
+    ab = _pairs("1,2 1,3 1,4 1,5 2,3 2,5 3,4 3,5")
+    names = [f"ribbon_{a}_{b}_{w}" for w in ("slim", "deep") for a, b in ab]
+    names += [f"contour_shaped_{k:02d}" for k in range(1, 17)]
+    names += [f"silhouette_harmonic_{k:02d}" for k in range(1, 17)]
+    names += ["spline_" + s for s in """kite hourglass hook crown bow crooked_cross asymmetric_star scoop
+    rising_kite twisted_bow cup bridge double_bay slanted_loop fork folded_crown""".split()]
+    names += ["tour_%s_%s" % p for p in _pairs(
+        "5,2 7,2 7,3 8,3 9,2 9,4 10,3 11,2 11,3 11,4 12,5 13,2 13,3 13,4 13,5 14,3")]
+    names += [f"scan_{kind}_{r}" for r in (3, 4, 5, 6) for kind in ("flat", "bowed", "tilted", "depth")]
+    names += [f"reach_{kind}_{n}" for n in (3, 4, 5, 7) for kind in ("scoop", "hook", "lift", "recoil")]
+    names += [f"surface_{a}_{b}_{w}" for w in ("low", "wide") for a, b in ab]
+    names += ["braid_%s_%s" % p for p in _pairs(
+        "1,2 1,3 1,4 1,5 2,3 2,5 3,4 3,5 1,6 2,7 3,7 4,5 4,7 5,6 5,7 5,8")]
+    names += [f"arm_coupled_{k:02d}" for k in range(1, 17)]
+    names += [f"dwell_phrase_{k:02d}" for k in range(1, 17)]
+    names += [f"packet_{kind}_{n}" for n in (2, 3, 4, 5)
+              for kind in ("alternating", "cascading", "crossing", "depth")]
+    names += [f"canon_{k:02d}_{v}" for k in range(1, 9) for v in ("close", "late")]
+    names += [f"echo_{kind}_{n}" for n in (3, 4, 5, 6) for kind in ("regular", "shrinking", "expanding", "crossed")]
+    names += ["ladder_" + d for d in """2_3_4_6 3_5_4_2 2_5_3_7 4_3_6_5 2_4_7_3 3_6_2_5 5_3_7_4 6_4_3_2 2_7_4_5
+    7_3_5_2 4_7_3_6 5_2_6_3 3_4_5_7 6_5_4_3 7_5_3_4 4_6_7_5""".split()]
+    names += [f"necklace_{k:02d}" for k in range(1, 17)]
+    names += ["accent_walk_%s_%s" % p for p in _pairs(
+        "5,1 5,2 7,1 7,2 7,3 8,1 8,3 9,1 9,2 9,4 10,3 11,2 11,3 12,5 13,3 13,5")]
+    names += [f"triplet_{k:02d}_{v}" for k in range(1, 9) for v in ("answer", "turnaround")]
+    names += ["dialogue_" + g for g in """3_4_5 5_3_4 3_5_2 2_5_4 4_3_2 3_2_4_5 5_2_3_4 2_3_5_3 3_4_3_5 5_4_2_3
+    2_4_5_2 4_5_3_2 3_5_4_3 5_3_2_5 2_5_3_5 4_3_5_4""".split()]
+    names += ["burst_" + g for g in """3_5_2 4_3_6 5_2_4 2_7_3 3_4_5 5_3_7 6_2_5 4_7_2 7_3_4 2_5_6 5_7_3 3_6_4
+    4_5_7 6_3_5 7_4_3 5_6_2""".split()]
+    return names
+
+
+CONTINUUM = _continuum_names()
+
 # collection: (first registry position, names, {period: tables}, (dims 1, 2, 3))
 FIGURES = {
     "initial": (0, INITIAL, {256: 22, 512: 6}, (12, 16, 0)),
     "expansion": (28, EXPANSION, {256: 3, 448: 1, 512: 17, 1024: 3}, (1, 20, 3)),
     "atlas": (52, ATLAS, {160: 3, 224: 5, 288: 4, 320: 3, 352: 5, 384: 2, 416: 4, 448: 1, 480: 1,
                           512: 144, 544: 1, 608: 1, 640: 1, 768: 1, 1024: 80}, (16, 168, 72)),
+    "continuum": (308, CONTINUUM, {288: 1, 320: 1, 352: 1, 384: 2, 416: 2, 448: 4, 480: 4, 512: 129,
+                                   1024: 176}, (0, 68, 252)),
 }
 
 
@@ -79,8 +117,8 @@ def registry():
 
 
 def test_registry_holds_the_collections_in_order(registry):
-    expected = INITIAL + EXPANSION + ATLAS
-    assert len(ATLAS) == 256 and len(set(expected)) == len(expected)
+    expected = INITIAL + EXPANSION + ATLAS + CONTINUUM
+    assert len(ATLAS) == 256 and len(CONTINUUM) == 320 and len(set(expected)) == len(expected)
     assert [e["name"] for e in registry] == expected
     assert len(velmora.catalogue()) == PROCEDURAL + len(expected)
 

@@ -62,6 +62,53 @@ double pulse(double i, double c, double w, double n) {
     return 0.5 + 0.5 * std::cos(pi * d / w);
 }
 
+double raised_cosine(double s) { return 0.5 - 0.5 * std::cos(pi * s); }
+
+const AccentVoice& accent_voice(int voice) {
+    static const AccentVoice voices[] = {
+        {{-0.31, -0.12, 0.0}, raised_cosine, 0.4},
+        {{0.29, -0.15, 0.0}, raised_cosine, 0.6},
+        {{0.08, 0.05, 0.32}, smoothstep, 0.5},
+        {{0.06, -0.32, 0.12}, smoothstep, 1.0 / 3.0},
+        {{-0.032, 0.24, -0.072}, raised_cosine, 2.0 / 3.0},
+    };
+    require(voice >= 0 && voice < 5, "accent voice " + std::to_string(voice) + " does not exist");
+    return voices[voice];
+}
+
+double accent_shape(const AccentVoice& v, double d, double width) {
+    const double rise = width * v.rise;
+    const double fall = width * (1.0 - v.rise);
+    if (d > -rise && d <= 0.0) {
+        return v.shape(1.0 + d / rise);
+    }
+    if (d > 0.0 && d < fall) {
+        return v.shape(1.0 - d / fall);
+    }
+    return 0.0;
+}
+
+Row accent_row(const std::vector<AccentPulse>& pulses, double i, double period) {
+    Row r{0.0, 0.0, 0.0};
+    for (const AccentPulse& p : pulses) {
+        const AccentVoice& v = accent_voice(p.voice);
+        const double f = accent_shape(v, circular_distance(i, p.t0, period), p.width);
+        if (f == 0.0) {
+            continue;
+        }
+        for (std::size_t a = 0; a < 3; ++a) {
+            r[a] += p.amplitude * v.vector[a] * f;
+        }
+    }
+    return r;
+}
+
+Pattern accent_pattern(std::string name, std::string description, int period, int dimensions,
+                       std::vector<AccentPulse> pulses) {
+    return make_pattern(std::move(name), std::move(description), period, dimensions,
+                        [pulses = std::move(pulses), period](int i) { return accent_row(pulses, i, period); });
+}
+
 double lane(const std::vector<Knot>& knots, double i, Easing ease) {
     for (std::size_t k = 0; k + 1 < knots.size(); ++k) {
         const Knot& a = knots[k];

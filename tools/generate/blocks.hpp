@@ -80,6 +80,45 @@ double lane(const std::vector<Knot>& knots, double i, Easing ease = smootherstep
 double level_sequence(const std::vector<double>& times, const std::vector<double>& levels, double i,
                       double n);
 
+// Accent pulses of the rhythmic families: a pulse of total width W peaks at a
+// real time t0 and rises over the fraction r of W before it and falls over the
+// rest after it, shaped by h:
+//   -W r < d <= 0:      f = h(1 + d / (W r))
+//   0 < d < W (1 - r):  f = h(1 - d / (W (1 - r)))
+//   otherwise           f = 0
+// with d the distance from t0 reduced into (-P/2, P/2], so pulses wrap round
+// the period. A voice fixes the direction vector, h and r; the pulse adds
+// amplitude x vector x f(d) to a row, and overlapping pulses add in the order
+// they are listed.
+struct AccentVoice {
+    Row vector;
+    Easing shape;
+    double rise;
+};
+
+// Raised-cosine shape h(s) = 0.5 - 0.5 cos(pi s).
+double raised_cosine(double s);
+
+// The five accent voices, 0 to 4.
+const AccentVoice& accent_voice(int voice);
+
+struct AccentPulse {
+    double t0;         // peak time in pips, not necessarily whole
+    double amplitude;
+    int voice;
+    double width;      // total width W in pips
+};
+
+// f(d) of the pulse shape above for a voice, at distance d from the peak.
+double accent_shape(const AccentVoice& v, double d, double width);
+
+// Row i of a period of P pips: the sum of every pulse's contribution, in order.
+Row accent_row(const std::vector<AccentPulse>& pulses, double i, double period);
+
+// A rhythmic pattern: the rows of accent_row over its period.
+Pattern accent_pattern(std::string name, std::string description, int period, int dimensions,
+                       std::vector<AccentPulse> pulses);
+
 // Scales every value by peak / (largest magnitude over all rows and axes).
 void normalise_peak(Rows& rows, double peak = 0.82);
 

@@ -31,7 +31,15 @@ std::vector<Collection> build_collections() {
         family(atlas);
     }
     all.push_back(std::move(atlas));
-    all.push_back(Collection{"continuum", "velmora_continuum", {}});
+    Collection continuum{"continuum", "velmora_continuum", {}};
+    for (auto family : {ribbon_family, contour_family, silhouette_family, spline_family, tour_family,
+                        scan_family, reach_family, surface_family, braid_family, arm_coupled_family,
+                        dwell_family, packet_family, canon_family, echo_family, ladder_family,
+                        necklace_family, accent_walk_family, triplet_family, dialogue_family,
+                        burst_family}) {
+        family(continuum);
+    }
+    all.push_back(std::move(continuum));
     all.push_back(Collection{"club", "velmora_club", {}});
     all.push_back(Collection{"dancefloor", "velmora_dancefloor", {}});
     return all;

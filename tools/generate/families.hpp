@@ -38,4 +38,26 @@ void swing_family(Collection& c);
 void stick_study_family(Collection& c);
 void gesture_family(Collection& c);
 
+// Continuum collection, in listing order (continuum/).
+void ribbon_family(Collection& c);
+void contour_family(Collection& c);
+void silhouette_family(Collection& c);
+void spline_family(Collection& c);
+void tour_family(Collection& c);
+void scan_family(Collection& c);
+void reach_family(Collection& c);
+void surface_family(Collection& c);
+void braid_family(Collection& c);
+void arm_coupled_family(Collection& c);
+void dwell_family(Collection& c);
+void packet_family(Collection& c);
+void canon_family(Collection& c);
+void echo_family(Collection& c);
+void ladder_family(Collection& c);
+void necklace_family(Collection& c);
+void accent_walk_family(Collection& c);
+void triplet_family(Collection& c);
+void dialogue_family(Collection& c);
+void burst_family(Collection& c);
+
 }  // namespace gen
