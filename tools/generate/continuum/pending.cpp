@@ -15,14 +15,6 @@ void dwell_family(Collection&) {}
 // ---------------------------------------------------------------------------
 // rhythmic
 
-void canon_family(Collection&) {}
-void echo_family(Collection&) {}
-void ladder_family(Collection&) {}
-void necklace_family(Collection&) {}
-void accent_walk_family(Collection&) {}
-void triplet_family(Collection&) {}
-void dialogue_family(Collection&) {}
-void burst_family(Collection&) {}
 
 // ---------------------------------------------------------------------------
 // measured: ribbon, contour, braid
