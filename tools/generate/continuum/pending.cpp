@@ -4,13 +4,6 @@
 namespace gen {
 
 // geometric, exact
-void silhouette_family(Collection&) {}
-void spline_family(Collection&) {}
-void tour_family(Collection&) {}
-void scan_family(Collection&) {}
-void surface_family(Collection&) {}
-void arm_coupled_family(Collection&) {}
-void dwell_family(Collection&) {}
 
 // ---------------------------------------------------------------------------
 // rhythmic
