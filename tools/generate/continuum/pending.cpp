@@ -27,9 +27,6 @@ void burst_family(Collection&) {}
 // ---------------------------------------------------------------------------
 // measured: ribbon, contour, braid
 
-void ribbon_family(Collection&) {}
-void contour_family(Collection&) {}
-void braid_family(Collection&) {}
 
 // ---------------------------------------------------------------------------
 // measured: reach, packet
