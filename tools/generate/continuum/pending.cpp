@@ -12,9 +12,6 @@ namespace gen {
 // ---------------------------------------------------------------------------
 // measured: ribbon, contour, braid
 
-void ribbon_family(Collection&) {}
-void contour_family(Collection&) {}
-void braid_family(Collection&) {}
 
 // ---------------------------------------------------------------------------
 // measured: reach, packet
