@@ -34,7 +34,5 @@ void braid_family(Collection&) {}
 // ---------------------------------------------------------------------------
 // measured: reach, packet
 
-void reach_family(Collection&) {}
-void packet_family(Collection&) {}
 
 }  // namespace gen
