@@ -16,7 +16,5 @@ namespace gen {
 // ---------------------------------------------------------------------------
 // measured: reach, packet
 
-void reach_family(Collection&) {}
-void packet_family(Collection&) {}
 
 }  // namespace gen
