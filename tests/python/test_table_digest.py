@@ -12,7 +12,7 @@ import struct
 import velmora
 
 PROCEDURAL = 15
-TABLES_SHA256 = "c908599e999a55386d13d80aacd8f1e69459eedf830733e19ce24ac15008a90b"
+TABLES_SHA256 = "83d7b5e312161664207b95b7fb59ffba5270e13540b61c25e09a4d1acb825405"
 ROW = struct.Struct("<3d")
 
 
