@@ -1,4 +1,7 @@
-"""Stand-in integers shared by the Python tests."""
+"""Helpers shared by the Python tests: stand-in integers and the stored tables."""
+from functools import lru_cache
+
+import velmora
 
 
 class Index:
@@ -19,3 +22,21 @@ class IntOnly:
 
     def __int__(self):
         return self.value
+
+
+@lru_cache(maxsize=None)
+def entries():
+    """Every catalogue entry by name, with its position in the catalogue."""
+    return {e["name"]: (pos, e) for pos, e in enumerate(velmora.catalogue())}
+
+
+@lru_cache(maxsize=None)
+def table(name):
+    """Every stored row of a built-in pattern over one period, as (x, y, z) tuples."""
+    period = entries()[name][1]["period_pips"]
+    return tuple(velmora.sample(name, i).as_tuple() for i in range(period))
+
+
+def round12(v):
+    """A computed value in its stored form: rounded to 12 decimal places, never -0.0."""
+    return float("%.12f" % v) + 0.0

@@ -1,11 +1,11 @@
 """Atlas curve families: harmonic orbits, weaves, polar curves, rolling circles, space curves."""
 
 import math
-from functools import lru_cache
 
 import pytest
 
 import velmora
+from support import entries, table, round12
 
 TWO_PI = 2.0 * math.pi
 
@@ -25,21 +25,6 @@ SPACE = ([f"space_torus_{p}_{q}" for p, q in TORUS]
          + ["space_weave_{}_{}_{}".format(*abc) for abc in SPACE_LANES])
 
 FAMILIES = ORBIT_HARMONIC + WEAVE + POLAR + SPIRO + SPACE
-
-
-@lru_cache(maxsize=None)
-def entries():
-    return {e["name"]: (pos, e) for pos, e in enumerate(velmora.catalogue())}
-
-
-@lru_cache(maxsize=None)
-def table(name):
-    period = entries()[name][1]["period_pips"]
-    return tuple(velmora.sample(name, i).as_tuple() for i in range(period))
-
-
-def round12(v):
-    return float("%.12f" % v) + 0.0
 
 
 def normalised(rows):

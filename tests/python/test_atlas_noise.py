@@ -14,6 +14,7 @@ from functools import lru_cache
 import pytest
 
 import velmora
+from support import round12
 
 N = 1024
 DRIFT = [f"noise_drift_{k}" for k in (5, 7, 9, 11)]
@@ -46,10 +47,6 @@ def lane_rows(times, levels):
         u = (i - times[j]) / (times[j + 1] - times[j])
         out.append(levels[j] + (levels[j + 1] - levels[j]) * smootherstep(u))
     return out
-
-
-def round12(v):
-    return float("%.12f" % v) + 0.0
 
 
 def scale_of(rows):

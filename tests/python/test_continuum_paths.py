@@ -3,11 +3,10 @@ surface, arm_coupled and dwell, recomputed row by row from their rules and
 compared with the stored 12-decimal values."""
 
 import math
-from functools import lru_cache
 
 import pytest
 
-import velmora
+from support import entries, table, round12
 
 TWO_PI = 2.0 * math.pi
 
@@ -26,21 +25,6 @@ ARM = [f"arm_coupled_{k:02d}" for k in range(1, 17)]
 DWELL = [f"dwell_phrase_{k:02d}" for k in range(1, 17)]
 
 FAMILIES = [SILHOUETTE, SPLINE, TOUR, SCAN, SURFACE, ARM, DWELL]
-
-
-@lru_cache(maxsize=None)
-def entries():
-    return {e["name"]: (pos, e) for pos, e in enumerate(velmora.catalogue())}
-
-
-@lru_cache(maxsize=None)
-def table(name):
-    period = entries()[name][1]["period_pips"]
-    return tuple(velmora.sample(name, i).as_tuple() for i in range(period))
-
-
-def round12(v):
-    return float("%.12f" % v) + 0.0
 
 
 def smootherstep(s):

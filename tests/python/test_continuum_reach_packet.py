@@ -1,11 +1,10 @@
 """Continuum reach and packet families: entries, and the facts of their shapes measured on the stored rows."""
 
 import math
-from functools import lru_cache
 
 import pytest
 
-import velmora
+from support import entries, table
 
 TWO_PI = 2.0 * math.pi
 
@@ -18,17 +17,6 @@ PACKET = [f"packet_{k}_{n}" for n in range(2, 6) for k in PACKET_KINDS]
 REACH_TEXT = "Separate shaped reaches depart from and settle at a shared centre, without reset jumps."
 PACKET_TEXT = ("Compact, smooth-edged oscillation packets arranged around a closed phrase, "
                "with shaped side motion.")
-
-
-@lru_cache(maxsize=None)
-def entries():
-    return {e["name"]: (pos, e) for pos, e in enumerate(velmora.catalogue())}
-
-
-@lru_cache(maxsize=None)
-def table(name):
-    period = entries()[name][1]["period_pips"]
-    return tuple(velmora.sample(name, i).as_tuple() for i in range(period))
 
 
 def kind_and_count(name):

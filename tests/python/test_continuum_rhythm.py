@@ -6,11 +6,11 @@ stored 12-decimal values.
 """
 
 import math
-from functools import lru_cache
 
 import pytest
 
 import velmora
+from support import entries, table, round12
 
 # --- names, in listing order --------------------------------------------------
 
@@ -67,21 +67,6 @@ DESCRIPTIONS = {
 
 def family_of(name):
     return "accent_walk" if name.startswith("accent_walk") else name.split("_")[0]
-
-
-@lru_cache(maxsize=None)
-def entries():
-    return {e["name"]: (pos, e) for pos, e in enumerate(velmora.catalogue())}
-
-
-@lru_cache(maxsize=None)
-def table(name):
-    period = entries()[name][1]["period_pips"]
-    return tuple(velmora.sample(name, i).as_tuple() for i in range(period))
-
-
-def round12(v):
-    return float("%.12f" % v) + 0.0
 
 
 # --- the pulse vocabulary -----------------------------------------------------

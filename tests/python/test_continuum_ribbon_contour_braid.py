@@ -1,11 +1,11 @@
 """Continuum measured families: ribbon, contour and braid, held to their facts on the stored tables."""
 
 import cmath
-from functools import lru_cache
 
 import pytest
 
 import velmora
+from support import entries, table
 
 RIBBON_PAIRS = [(1, 2), (1, 3), (1, 4), (1, 5), (2, 3), (2, 5), (3, 4), (3, 5)]
 RIBBON = [f"ribbon_{a}_{b}_{w}" for w in ("slim", "deep") for a, b in RIBBON_PAIRS]
@@ -19,17 +19,6 @@ ALL = RIBBON + CONTOUR + BRAID
 RIBBON_TEXT = "A curved elliptical spine with variable radial width and linked depth deflection."
 CONTOUR_TEXT = "Signed-power oval edges with local ripples and an asymmetric bow."
 BRAID_TEXT = "An offset tube centreline and a rolling cross-section with a second depth ripple."
-
-
-@lru_cache(maxsize=None)
-def entries():
-    return {e["name"]: (pos, e) for pos, e in enumerate(velmora.catalogue())}
-
-
-@lru_cache(maxsize=None)
-def table(name):
-    period = entries()[name][1]["period_pips"]
-    return tuple(velmora.sample(name, i).as_tuple() for i in range(period))
 
 
 def lane(name, axis):
