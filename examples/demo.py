@@ -5,6 +5,7 @@ with the pip running from light to dark marks; a strip below shows x over
 time for one-axis patterns. Run:  python examples/demo.py [name ...]
 """
 import sys
+from typing import List
 
 import velmora
 
@@ -14,7 +15,7 @@ DEFAULT = ["figure_eight", "clay_background", "path_lissajous_2_3", "lfo_flower"
            "path_rose_4", "path_torus_knot", "single_paradiddle", "groove_a_played"]
 
 
-def panel(name, period):
+def panel(name: str, period: int) -> List[str]:
     grid = [[" "] * WIDTH for _ in range(HEIGHT)]
     for pip in range(period):
         o = velmora.sample(name, pip)
@@ -26,7 +27,7 @@ def panel(name, period):
     return [title[:WIDTH].ljust(WIDTH)] + ["".join(r) for r in grid]
 
 
-def strip(name, period, width=64):
+def strip(name: str, period: int, width: int = 64) -> str:
     line = []
     for k in range(width):
         x = velmora.sample(name, k * period // width).x
@@ -34,7 +35,7 @@ def strip(name, period, width=64):
     return f"{name:>16} |{''.join(line)}|"
 
 
-def main(names):
+def main(names: List[str]) -> None:
     entries = {e["name"]: e for e in velmora.catalogue()}
     known = [n for n in names if n in entries]
     for n in names:

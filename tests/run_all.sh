@@ -25,6 +25,7 @@ python3 -m pip install -q ".[test]"
 
 step "Python tests"
 (cd "$root/tests/python" && python3 -m pytest -q -p no:cacheprovider .)
+step "Kit: stub check, typed examples, kit tests, gallery in a browser"; bash tests/run_kit.sh
 
 step "Native tests"
 cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -46,5 +47,6 @@ cmake --install build/native --prefix build/prefix >/dev/null
 cmake -S examples/cpp -B build/consumer -G Ninja -DCMAKE_PREFIX_PATH="$root/build/prefix" >/dev/null
 cmake --build build/consumer -j "$jobs"
 ./build/consumer/velmora_example
+./build/consumer/velmora_game_loop
 
 step "All tests passed"

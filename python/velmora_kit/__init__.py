@@ -1,0 +1,26 @@
+"""A companion kit for velmora: clock time to pips, batch sampling, finding patterns, a gallery.
+
+- ``velmora_kit.timing``: pips from seconds at a bpm and back, pips for frame n at a frame rate,
+  rounding a half pip away from zero;
+- ``velmora_kit.batch``: a whole period, or any array of pips, of a pattern as a numpy array of
+  shape (n, 3), computed natively (numpy is the optional extra ``velmora[numpy]``);
+- ``velmora_kit.patterns``: every built-in with its collection and family, and ``find``;
+- ``velmora_kit.gallery``: ``python -m velmora_kit.gallery gallery.html`` writes a static page
+  showing every built-in.
+"""
+
+from .patterns import COLLECTIONS, FAMILIES, PatternInfo, find, lookup, patterns
+from .timing import pips_for_frame, pips_from_seconds, round_half_away, seconds_from_pips
+
+__all__ = [
+    "COLLECTIONS",
+    "FAMILIES",
+    "PatternInfo",
+    "find",
+    "lookup",
+    "patterns",
+    "pips_for_frame",
+    "pips_from_seconds",
+    "round_half_away",
+    "seconds_from_pips",
+]

@@ -1,0 +1,126 @@
+"""Collections and families from catalogue order and name prefixes, and the filter."""
+import pytest
+
+import velmora
+import velmora_kit
+from velmora_kit.patterns import COLLECTIONS, classify
+
+PROCEDURAL = [e["name"] for e in velmora.catalogue()[:15]]
+# Registry position and size of every collection when the catalogue is complete.
+RANGES = {"initial": (0, 28), "expansion": (28, 24), "atlas": (52, 256), "continuum": (308, 320),
+          "club": (628, 144), "dancefloor": (772, 944)}
+
+
+def test_classify_synthetic_catalogue():
+    early = [f"lfo_a{k}" for k in range(27)] + ["path_x", "path_rose_4", "rhythm_five_four"]
+    names = PROCEDURAL + early + [
+        "orbit_harmonic_01", "poly_2_5", "polar_rose_3", "spiro_inside_3_1", "stick_study_01",
+        "accent_walk_5_1", "arm_coupled_01", "ribbon_1_2_slim", "triplet_01_answer",
+        "beat_four_floor_bounce", "beat_four_floor_step", "beat_four_floor_orbit", "beat_four_floor_glide",
+        "beat_house_classic_bounce", "beat_four_floor_surge", "beat_four_floor_recoil",
+        "beat_jersey_five_bounce", "oddity_1",
+    ]
+    got = classify(names)
+    assert got[:8] == [("procedural", "motion")] * 8 and got[8:15] == [("procedural", "drum")] * 7
+    assert got[15:15 + 28] == [("initial", "lfo")] * 27 + [("initial", "path")]
+    assert got[43:45] == [("expansion", "path"), ("expansion", "rhythm")]
+    assert got[45:] == [
+        ("atlas", "orbit_harmonic"), ("atlas", "poly"), ("atlas", "polar"), ("atlas", "spiro"),
+        ("atlas", "stick_study"), ("continuum", "accent_walk"), ("continuum", "arm_coupled"),
+        ("continuum", "ribbon"), ("continuum", "triplet"),
+        ("club", "beat"), ("club", "beat"), ("club", "beat"), ("club", "beat"), ("club", "beat"),
+        ("dancefloor", "beat"), ("dancefloor", "beat"), ("dancefloor", "beat"), ("unknown", "unknown"),
+    ]
+
+
+def test_dancefloor_without_club_and_procedural_names_later():
+    # A catalogue whose beat_ patterns start with a dancefloor motion has no club part.
+    assert [c for c, _ in classify(PROCEDURAL + ["beat_four_floor_surge", "beat_dembow_push_bounce"])[15:]] == [
+        "dancefloor", "dancefloor"]
+    # Only the first fifteen entries are procedural.
+    assert classify(["bounce"] * 16)[15] == ("unknown", "motion")
+
+
+def test_every_builtin_is_classified_in_collection_order():
+    ps = velmora_kit.patterns()
+    assert len(ps) == len(velmora.catalogue())
+    assert [p.index for p in ps] == list(range(len(ps)))
+    assert all(p.collection in COLLECTIONS and p.family in velmora_kit.FAMILIES for p in ps)
+    order = [COLLECTIONS.index(p.collection) for p in ps]
+    assert order == sorted(order)
+
+
+def test_complete_collections_take_their_registry_positions():
+    ps = velmora_kit.patterns()
+    at = 15
+    checked = 0
+    for c in COLLECTIONS[1:]:
+        start, size = RANGES[c]
+        members = [p.index for p in ps if p.collection == c]
+        if at != 15 + start:
+            break      # an earlier collection is missing here: positions shift
+        assert members == list(range(at, at + len(members)))
+        if len(members) != size:
+            break
+        at += size
+        checked += 1
+    assert checked >= 3   # initial, expansion and atlas are always there
+
+
+@pytest.mark.parametrize("name, collection, family, beats", [
+    ("bounce", "procedural", "motion", 1.0), ("helix", "procedural", "motion", 4.0),
+    ("five_stroke_roll", "procedural", "drum", 2.0), ("lfo_breathe", "initial", "lfo", 4.0),
+    ("groove_b_grid", "initial", "groove", 8.0), ("lfo_twin_swell", "expansion", "lfo", 8.0),
+    ("rhythm_group_223", "expansion", "rhythm", 7.0), ("wave_pinched", "atlas", "wave", 8.0),
+    ("orbit_harmonic_16", "atlas", "orbit_harmonic", 8.0), ("euclid_2_5", "atlas", "euclid", 2.5),
+    ("gesture_diamond_depth", "atlas", "gesture", 8.0),
+])
+def test_lookup(name, collection, family, beats):
+    p = velmora_kit.lookup(name)
+    assert (p.collection, p.family, p.period_beats) == (collection, family, beats)
+    assert velmora.catalogue()[p.index]["name"] == name
+
+
+def brute(pred):
+    return [e["name"] for e in velmora.catalogue() if pred(e)]
+
+
+def text(e):
+    return (e["name"] + " " + e["description"]).lower()
+
+
+@pytest.mark.parametrize("kwargs, want", [
+    (dict(words="orbit"), brute(lambda e: "orbit" in text(e))),
+    (dict(words="ORBIT  Eight"), brute(lambda e: "orbit" in text(e) and "eight" in text(e))),
+    (dict(words=["beat", "Four"]), brute(lambda e: "beat" in text(e) and "four" in text(e))),
+    (dict(words="no-such-word"), []),
+    (dict(), [e["name"] for e in velmora.catalogue()]),
+    (dict(collection="atlas", family="weave"), brute(lambda e: e["name"].startswith("weave_"))),
+    (dict(collection="procedural", dimensions=3), ["helix"]),
+    (dict(family=["motion", "drum"]), PROCEDURAL),
+    (dict(period_pips=64), brute(lambda e: e["period_pips"] == 64)),
+    (dict(period_pips=[160, 224], dimensions=[1, 2]),
+     brute(lambda e: e["period_pips"] in (160, 224) and e["dimensions"] < 3)),
+    (dict(words="roll", collection="procedural"), ["single_stroke_roll", "double_stroke_roll",
+                                                   "multiple_bounce_roll", "five_stroke_roll"]),
+    (dict(family="lfo", collection="initial"), [f"lfo_{n}" for n in (
+        "breathe", "surge", "soft_gate", "double_pump", "ratchet", "glide_stair", "morph", "flower")]),
+])
+def test_find(kwargs, want):
+    assert [p.name for p in velmora_kit.find(**kwargs)] == want
+
+
+@pytest.mark.parametrize("kwargs", [dict(collection="atlass"), dict(family="waves"),
+                                    dict(collection=["atlas", "library"])])
+def test_find_refuses_unknown_choices(kwargs):
+    with pytest.raises(ValueError):
+        velmora_kit.find(**kwargs)
+
+
+def test_library_patterns_come_last():
+    lib = velmora.PatternLibrary([velmora.SampledPattern("wiggle", "Test orbit", [(0, 0.5, 0), (0, -0.5, 0)])])
+    ps = velmora_kit.patterns(lib)
+    assert ps[-1] == velmora_kit.PatternInfo(len(velmora.catalogue()), "wiggle", "Test orbit", 2, 2,
+                                             "library", "library")
+    assert [p.name for p in velmora_kit.find("orbit", collection="library", library=lib)] == ["wiggle"]
+    assert velmora_kit.find("wiggle") == []

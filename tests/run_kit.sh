@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The kit's part of the test command, run after the Python tests against the
+# installed package (pip install ".[test]"):
+#   1. mypy's stubtest of the velmora stub against the installed module;
+#   2. mypy --strict over the examples (and through them the kit);
+#   3. the kit's pytest suite, with the gallery in headless Chromium (Debian's
+#      chromium and chromium-driver, installed here when missing).
+# With PYTHONPATH pointing at a build tree (build/<dir>/src/python) it checks
+# that build instead of the installed package.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+if ! command -v chromedriver >/dev/null 2>&1 || ! command -v chromium >/dev/null 2>&1; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq chromium chromium-driver >/dev/null
+fi
+
+# mypy finds the stub next to the module it checks.
+moddir=$(cd "$root/tests" && python3 -c "import os, velmora; print(os.path.dirname(velmora.__file__))")
+if [ -n "${PYTHONPATH:-}" ]; then export MYPYPATH="$moddir"; fi
+cache="$root/build/mypy-cache"
+
+echo "stubtest velmora ($moddir)"
+(cd "$root/tests" && python3 -m mypy.stubtest velmora)
+echo "mypy --strict examples"
+python3 -m mypy --strict --cache-dir "$cache" examples/demo.py examples/animate.py
+
+(cd "$root/tests/kit" && VELMORA_REQUIRE_BROWSER=1 python3 -m pytest -q -p no:cacheprovider .)
