@@ -8,7 +8,8 @@ the rows of pips 0 to period - 1. numpy is an optional extra
 ModuleNotFoundError saying so, and the rest of the kit works.
 """
 
-from typing import TYPE_CHECKING, Any, Iterable, Optional, Union
+from functools import lru_cache
+from typing import TYPE_CHECKING, Any, Callable, Dict, Iterable, Optional, Union
 
 import velmora
 
@@ -64,14 +65,44 @@ def _pips(np: Any, pips: Any) -> Any:
     return np.ascontiguousarray(a, dtype=np.int32)
 
 
+def _text(name: Union[str, bytes]) -> str:
+    return name.decode() if isinstance(name, bytes) else name
+
+
+@lru_cache(maxsize=1)
+def _builtin_periods() -> Dict[str, int]:
+    return {e["name"]: e["period_pips"] for e in velmora.catalogue()}
+
+
+def _period_in(periods: Dict[str, int], name: Union[str, bytes], sample: Callable[[Any, int], Any]) -> int:
+    period = periods.get(_text(name))
+    if period is None:
+        sample(name, 0)  # raises the library's own "Unknown dance rudiment: " error
+        raise ValueError("Unknown dance rudiment: " + _text(name))
+    return period
+
+
 def period_of(pattern: Pattern, library: Optional[velmora.PatternLibrary] = None) -> int:
     """The period in pips of a built-in name, a library name or a caller pattern."""
     if isinstance(pattern, velmora.SampledPattern):
         return pattern.period_pips
-    name = pattern.decode() if isinstance(pattern, bytes) else pattern
     if library is not None:
-        return int(_native.library_period(library, name))
-    return int(_native.builtin_period(name))
+        periods = {e["name"]: e["period_pips"] for e in library.catalogue()}
+        return _period_in(periods, pattern, library.sample)
+    return _period_in(_builtin_periods(), pattern, velmora.sample)
+
+
+def _cycle_of(np: Any, sample: Callable[[int], Any], period: int) -> Any:
+    rows = np.array([sample(i).as_tuple() for i in range(period)], dtype=np.float64)
+    rows.setflags(write=False)
+    return rows
+
+
+# The cycles of the built-ins most recently sampled: at most 1024 rows each.
+@lru_cache(maxsize=64)
+def _builtin_cycle(name: str) -> Any:
+    period = _period_in(_builtin_periods(), name, velmora.sample)
+    return _cycle_of(_numpy(), lambda i: velmora.sample(name, i), period)
 
 
 def sample(pattern: Pattern, pips: Union[Iterable[int], "npt.ArrayLike"], *,
@@ -82,6 +113,9 @@ def sample(pattern: Pattern, pips: Union[Iterable[int], "npt.ArrayLike"], *,
     library answers. `pips` is a one-dimensional sequence or array of integers within the signed
     32-bit range. An unknown name raises ValueError "Unknown dance rudiment: <name>", floats raise
     TypeError and out-of-range pips OverflowError, as velmora.sample refuses them.
+
+    A built-in or library pattern is sampled once over its period through the module and every
+    pip answered natively from that cycle; a caller pattern is sampled natively pip by pip.
     """
     np = _numpy()
     p = _pips(np, pips)
@@ -91,9 +125,14 @@ def sample(pattern: Pattern, pips: Union[Iterable[int], "npt.ArrayLike"], *,
             raise TypeError("library= is for pattern names, not SampledPattern objects")
         _native.sample_pattern(pattern, p, out)
     elif library is not None:
-        _native.sample_library(library, pattern, p, out)
+        period = period_of(pattern, library)
+        if p.shape[0] < period:
+            for k, pip in enumerate(p.tolist()):
+                out[k] = library.sample(pattern, pip).as_tuple()
+        else:
+            _native.gather(_cycle_of(np, lambda i: library.sample(pattern, i), period), p, out)
     else:
-        _native.sample_builtin(pattern, p, out)
+        _native.gather(_builtin_cycle(_text(pattern)), p, out)
     return out
 
 

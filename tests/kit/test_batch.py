@@ -93,17 +93,32 @@ def test_empty_bool_and_unsigned_pips():
     assert np.array_equal(batch.sample("circle", np.array([65], dtype=np.uint16)), batch.sample("circle", [1]))
 
 
-@pytest.mark.parametrize("pips, out, error", [
-    (np.zeros(3, dtype=np.int64), np.zeros((3, 3)), TypeError),
-    (np.zeros(3, dtype=np.int32), np.zeros((3, 3), dtype=np.float32), TypeError),
-    (np.zeros(3, dtype=np.int32), np.zeros((4, 3)), ValueError),
-    (np.zeros(3, dtype=np.int32), np.zeros((3, 2)), ValueError),
-    (np.zeros(6, dtype=np.int32)[::2], np.zeros((3, 3)), ValueError),
-    (np.zeros(3, dtype=np.int32), np.zeros((3, 6))[:, ::2], ValueError),
+CYCLE = np.zeros((4, 3))
+
+
+@pytest.mark.parametrize("cycle, pips, out, error", [
+    (CYCLE, np.zeros(3, dtype=np.int64), np.zeros((3, 3)), TypeError),
+    (CYCLE, np.zeros(3, dtype=np.int32), np.zeros((3, 3), dtype=np.float32), TypeError),
+    (CYCLE, np.zeros(3, dtype=np.int32), np.zeros((4, 3)), ValueError),
+    (CYCLE, np.zeros(3, dtype=np.int32), np.zeros((3, 2)), ValueError),
+    (CYCLE, np.zeros(6, dtype=np.int32)[::2], np.zeros((3, 3)), ValueError),
+    (CYCLE, np.zeros(3, dtype=np.int32), np.zeros((3, 6))[:, ::2], ValueError),
+    (np.zeros((0, 3)), np.zeros(3, dtype=np.int32), np.zeros((3, 3)), ValueError),
+    (np.zeros((4, 2)), np.zeros(3, dtype=np.int32), np.zeros((3, 3)), ValueError),
+    (np.zeros((8, 3))[::2], np.zeros(3, dtype=np.int32), np.zeros((3, 3)), ValueError),
+    (np.zeros((4, 3), dtype=np.float32), np.zeros(3, dtype=np.int32), np.zeros((3, 3)), TypeError),
 ])
-def test_native_checks_its_buffers(pips, out, error):
+def test_native_checks_its_buffers(cycle, pips, out, error):
     with pytest.raises(error):
-        _native.sample_builtin("bounce", pips, out)
+        _native.gather(cycle, pips, out)
+
+
+def test_gather_wraps_every_pip_into_the_cycle():
+    cycle = np.arange(15, dtype=np.float64).reshape(5, 3)
+    pips = np.array([0, 4, 5, -1, -5, -6, 2**31 - 1, -(2**31)], dtype=np.int32)
+    out = np.empty((len(pips), 3))
+    _native.gather(cycle, pips, out)
+    assert out.tolist() == [cycle[int(p) % 5].tolist() for p in pips]
 
 
 def test_without_numpy_the_rest_works():
