@@ -3,7 +3,6 @@
 #include "score.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <dirent.h>
 #include <fstream>
 #include <numeric>
@@ -54,7 +53,8 @@ struct LaneDraft {
     Rational swing;        // delay of odd grid cells
     int swing_line = 0;
     std::vector<Placed> placed;
-    std::vector<std::pair<std::size_t, Rational>> odd_cells;  // placed index, cell step
+    std::vector<std::size_t> odd_cells;  // placed index of each note on an odd cell
+    Rational shortest_step;              // of the lane's grid bars; 0 while it has none
 };
 
 class Reader {
@@ -177,6 +177,9 @@ void Reader::grid(int line, LaneDraft& d, const std::string& rest) {
         }
         const Rational step = make_rational(kBarPips, static_cast<std::int64_t>(cells.size()));
         const Rational start = make_rational(static_cast<std::int64_t>(d.grid_bars) * kBarPips, 1);
+        if (d.shortest_step.num == 0 || step < d.shortest_step) {
+            d.shortest_step = step;
+        }
         for (std::size_t k = 0; k < cells.size(); ++k) {
             if (cells[k] == '.') {
                 continue;
@@ -184,7 +187,7 @@ void Reader::grid(int line, LaneDraft& d, const std::string& rest) {
             const int lvl = level(line, cells[k]);
             place(line, d, start + step * make_rational(static_cast<std::int64_t>(k), 1), lvl);
             if (k % 2 == 1) {
-                d.odd_cells.emplace_back(d.placed.size() - 1, step);
+                d.odd_cells.push_back(d.placed.size() - 1);
             }
         }
         ++d.grid_bars;
@@ -311,10 +314,11 @@ Score Reader::finish(int last_line) {
                              std::to_string(bars_));
         }
         if (d.swing_line != 0) {
-            for (const auto& [index, step] : d.odd_cells) {
-                if (!(d.swing < step)) {
-                    fail(d.swing_line, "the swing of lane '" + d.lane.name + "' must be shorter than its grid step");
-                }
+            // A swung cell stays inside its own step, so the loop still holds it.
+            if (d.grid_bars == 0 || !(d.swing < d.shortest_step)) {
+                fail(d.swing_line, "the swing of lane '" + d.lane.name + "' must be shorter than its grid step");
+            }
+            for (std::size_t index : d.odd_cells) {
                 d.placed[index].note.time = d.placed[index].note.time + d.swing;
             }
         }
@@ -324,9 +328,6 @@ Score Reader::finish(int last_line) {
         std::stable_sort(d.placed.begin(), d.placed.end(),
                          [](const Placed& a, const Placed& b) { return a.note.time < b.note.time; });
         for (std::size_t k = 0; k < d.placed.size(); ++k) {
-            if (!(d.placed[k].note.time < make_rational(period(), 1))) {
-                fail(d.swing_line, "swing pushes a note of lane '" + d.lane.name + "' beyond the loop");
-            }
             if (k > 0 && d.placed[k].note.time == d.placed[k - 1].note.time) {
                 fail(std::max(d.placed[k].line, d.placed[k - 1].line),
                      "two notes of lane '" + d.lane.name + "' at one time");
@@ -346,14 +347,15 @@ Score parse_score(const std::string& text, const std::string& file) {
     int line = 0;
     for (std::string s; std::getline(in, s);) {
         ++line;
+        for (char c : s) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b > 126 || (b < 32 && c != '\t' && c != '\r')) {
+                reader.fail(line, "only printable ASCII belongs in a score");
+            }
+        }
         const auto hash = s.find('#');
         if (hash != std::string::npos) {
             s.erase(hash);
-        }
-        for (char c : s) {
-            if (static_cast<unsigned char>(c) > 127 || (std::iscntrl(static_cast<unsigned char>(c)) && c != '\t' && c != '\r')) {
-                reader.fail(line, "only printable ASCII belongs in a score");
-            }
         }
         reader.statement(line, s);
     }
