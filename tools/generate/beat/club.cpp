@@ -96,6 +96,8 @@ void club_collection(Collection& c, const ScoreBook& scores) {
     const std::vector<Archetype>& archetypes = club_archetypes();
     require(styles.size() == 68, "beat styles: 68 expected");
     std::map<std::string, const Pattern*> by_name;
+    // Stored rows of every rendering, the further styles' included: no two alike.
+    std::map<Rows, std::string> renderings;
     const std::size_t first = c.patterns.size();
     int blank_ends = 0;
 
@@ -130,6 +132,15 @@ void club_collection(Collection& c, const ScoreBook& scores) {
             // Peak per axis inside the archetype's range. The further styles
             // are checked too: the dancefloor collection renders them by
             // these rules.
+            Rows rounded = p.rows;
+            for (Row& r : rounded) {
+                for (double& v : r) {
+                    v = round12(v);
+                }
+            }
+            const auto [twin, fresh] = renderings.emplace(std::move(rounded), p.name);
+            require(fresh, where + "holds the same rows as " + twin->second);
+
             const std::array<double, 3> peak = axis_peaks(p.rows);
             for (std::size_t axis = 0; axis < 3; ++axis) {
                 const PeakRange& r = arch.peak[axis];
