@@ -95,6 +95,8 @@ void club_collection(Collection& c, const ScoreBook& scores) {
     const std::vector<Style>& styles = beat_styles();
     const std::vector<Archetype>& archetypes = club_archetypes();
     require(styles.size() == 68, "beat styles: 68 expected");
+    require(std::count_if(styles.begin(), styles.end(), [](const Style& s) { return s.flat; }) == 24,
+            "beat styles: bounce and step keep to two dimensions for 24 styles");
     std::map<std::string, const Pattern*> by_name;
     // Stored rows of every rendering, the further styles' included: no two alike.
     std::map<Rows, std::string> renderings;
@@ -129,9 +131,10 @@ void club_collection(Collection& c, const ScoreBook& scores) {
             require(p.dimensions != 2 || moves_x != y_alone,
                     where + (y_alone ? "must move on y alone" : "must move on x somewhere"));
 
-            // Peak per axis inside the archetype's range. The further styles
-            // are checked too: the dancefloor collection renders them by
-            // these rules.
+            // The further styles are rendered and checked too, though not
+            // stored here: the dancefloor collection stores them by these
+            // rules. No two renderings hold the same rows, and each peak per
+            // axis lies in its archetype's range.
             Rows rounded = p.rows;
             for (Row& r : rounded) {
                 for (double& v : r) {
