@@ -256,3 +256,17 @@ def test_club_bounce_and_step_lean_into_depth_on_every_cue(scores, style):
         quiet = [p for p in range(n) if all(not -6.4 < (p - t + n / 2) % n - n / 2 < 29.44 for t in times)]
         assert quiet
         assert all(velmora.sample(name, p).z == 0.0 for p in quiet), name
+
+
+@pytest.mark.parametrize("style,group,bar_times", [
+    ("afro_cross", "tom", [0, Fraction(256, 3), Fraction(512, 3)]),   # three over four
+    ("reggae_one_drop", "kick", [128]),                                # the drop: beat 3 only
+    ("reggae_one_drop", "snare", [128]),
+    ("reggae_steppers", "kick", [0, 64, 128, 192]),
+    ("jersey_five", "kick", [0, 64, 128, 176, 224]),                   # five kicks a bar
+    ("grime_half", "snare", [128]),                                    # half time
+    ("dubstep_half", "snare", [128]),
+])
+def test_labelled_figures(scores, style, group, bar_times):
+    bars, lanes = scores[style]
+    assert _per_bar(group_times(lanes, group), bars) == [bar_times] * bars
