@@ -5,6 +5,8 @@ import pytest
 
 import velmora
 
+from test_club_scores import CLUB_STYLES
+
 PROCEDURAL = 15
 
 INITIAL = """lfo_breathe lfo_surge lfo_soft_gate lfo_double_pump lfo_ratchet lfo_glide_stair lfo_morph
@@ -100,6 +102,8 @@ def _continuum_names():
 
 CONTINUUM = _continuum_names()
 
+CLUB = [f"beat_{s}_{m}" for s in CLUB_STYLES for m in ("bounce", "step", "orbit", "glide")]
+
 # collection: (first registry position, names, {period: tables}, (dims 1, 2, 3))
 FIGURES = {
     "initial": (0, INITIAL, {256: 22, 512: 6}, (12, 16, 0)),
@@ -108,6 +112,7 @@ FIGURES = {
                           512: 144, 544: 1, 608: 1, 640: 1, 768: 1, 1024: 80}, (16, 168, 72)),
     "continuum": (308, CONTINUUM, {288: 1, 320: 1, 352: 1, 384: 2, 416: 2, 448: 4, 480: 4, 512: 129,
                                    1024: 176}, (0, 68, 252)),
+    "club": (628, CLUB, {256: 4, 512: 124, 768: 4, 1024: 12}, (0, 45, 99)),
 }
 
 
@@ -117,8 +122,9 @@ def registry():
 
 
 def test_registry_holds_the_collections_in_order(registry):
-    expected = INITIAL + EXPANSION + ATLAS + CONTINUUM
-    assert len(ATLAS) == 256 and len(CONTINUUM) == 320 and len(set(expected)) == len(expected)
+    expected = INITIAL + EXPANSION + ATLAS + CONTINUUM + CLUB
+    assert len(ATLAS) == 256 and len(CONTINUUM) == 320 and len(CLUB) == 144
+    assert len(set(expected)) == len(expected)
     assert [e["name"] for e in registry] == expected
     assert len(velmora.catalogue()) == PROCEDURAL + len(expected)
 
@@ -138,7 +144,11 @@ def test_names_and_descriptions(registry):
         assert 8 <= len(e["name"]) <= 32
         assert 41 <= len(e["description"]) <= 233, e["name"]
         non_ascii = {c for c in e["description"] if ord(c) > 127}
-        assert non_ascii <= {"\u2013"}, e["name"]
+        assert non_ascii <= {"\u2013", "\u2014"}, e["name"]
+        # The club and dancefloor descriptions join label and motion text with one em dash between blanks.
+        em_dashes = e["description"].count("\u2014")
+        assert em_dashes == (1 if e["name"].startswith("beat_") else 0), e["name"]
+        assert em_dashes == e["description"].count(" \u2014 "), e["name"]
     en_dash = [e["name"] for e in registry if "\u2013" in e["description"]]
     assert en_dash == ["groove_a_played", "groove_a_grid", "groove_b_played", "groove_b_grid"]
 

@@ -172,4 +172,59 @@ Pattern make_pattern(std::string name, std::string description, int period, int 
     return p;
 }
 
+// ---------------------------------------------------------------------------
+// Drum onsets and instrument signals.
+
+double onset_envelope(double i, double t, double n) {
+    const double d = circular_distance(i, t, n);
+    if (d > -kOnsetRise && d <= 0.0) {
+        const double c = std::cos(pi * d / (2.0 * kOnsetRise));
+        return c * c;
+    }
+    if (d > 0.0 && d < kOnsetFall) {
+        const double c = std::cos(pi * d / (2.0 * kOnsetFall));
+        return c * c;
+    }
+    return 0.0;
+}
+
+std::vector<double> instrument_signal(const std::vector<DrumOnset>& onsets, int n, bool by_velocity) {
+    std::vector<double> e(static_cast<std::size_t>(n), 0.0);
+    for (int i = 0; i < n; ++i) {
+        double sum = 0.0;
+        for (const DrumOnset& o : onsets) {
+            const double v = onset_envelope(i, o.time, n);
+            if (v != 0.0) {
+                sum += by_velocity ? o.velocity * v : v;
+            }
+        }
+        e[static_cast<std::size_t>(i)] = sum;
+    }
+    return e;
+}
+
+std::vector<double> weighted_phase(const std::vector<double>& weights) {
+    double total = 0.0;
+    for (double w : weights) {
+        require(w > 0.0, "weighted_phase: weights must be positive");
+        total += w;
+    }
+    std::vector<double> phi(weights.size(), 0.0);
+    double run = 0.0;
+    for (std::size_t i = 0; i < weights.size(); ++i) {
+        phi[i] = two_pi * run / total;
+        run += weights[i];
+    }
+    return phi;
+}
+
+double soft_limit(double u, double knee, double room) {
+    const double m = std::fabs(u);
+    if (m <= knee) {
+        return u;
+    }
+    const double r = knee + room * std::tanh((m - knee) / room);
+    return u < 0.0 ? -r : r;
+}
+
 }  // namespace gen

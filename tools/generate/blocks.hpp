@@ -134,4 +134,36 @@ bool stores(const Pattern& p, int i, const Row& expected);
 Pattern make_pattern(std::string name, std::string description, int period, int dimensions,
                      const std::function<Row(int)>& rule);
 
+// ---------------------------------------------------------------------------
+// Drum onsets and instrument signals (the beat collections).
+
+// One drum onset: a real time in pips and a velocity in (0, 1].
+struct DrumOnset {
+    double time;
+    double velocity;
+};
+
+// Envelope of one onset at t, seen from row i of a loop of n pips, with d the
+// circular distance i - t: cos^2(pi d / (2 x 6.4)) for -6.4 < d <= 0 (the rise
+// over the tenth of a beat before the onset), cos^2(pi d / (2 x 29.44)) for
+// 0 < d < 29.44 (the fall over 0.46 beat after it), else 0. 1 exactly on the
+// onset.
+constexpr double kOnsetRise = 6.4;
+constexpr double kOnsetFall = 29.44;
+double onset_envelope(double i, double t, double n);
+
+// An instrument signal over a loop of n rows: row i holds the sum, over the
+// onsets in their order, of each onset's envelope, times its velocity when
+// `by_velocity`.
+std::vector<double> instrument_signal(const std::vector<DrumOnset>& onsets, int n, bool by_velocity);
+
+// Rhythm-weighted phase: phi(i) = 2 pi (w(0) + ... + w(i - 1)) / (w(0) + ... +
+// w(N - 1)), so phi(0) = 0 and the turn closes after the N weights.
+std::vector<double> weighted_phase(const std::vector<double>& weights);
+
+// Soft ceiling on a magnitude: u itself while |u| <= knee, beyond it
+// sign(u) (knee + room tanh((|u| - knee) / room)), which never reaches
+// knee + room and meets the identity with slope 1.
+double soft_limit(double u, double knee, double room);
+
 }  // namespace gen

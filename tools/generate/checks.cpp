@@ -44,6 +44,35 @@ long utf8_length(const std::string& s) {
     return count;
 }
 
+const std::string kEnDash = "\u2013";
+const std::string kEmDash = "\u2014";
+
+// Beyond ASCII a description holds only the en dash and the em dash, and an
+// em dash stands between blanks.
+void check_description_characters(const Pattern& p, const std::string& where) {
+    const std::string& d = p.description;
+    for (std::size_t i = 0; i < d.size();) {
+        if (static_cast<unsigned char>(d[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const bool en = d.compare(i, 3, kEnDash) == 0;
+        const bool em = d.compare(i, 3, kEmDash) == 0;
+        require(en || em, where + "description holds a character other than ASCII, en dash and em dash");
+        require(!em || (i > 0 && d[i - 1] == ' ' && i + 3 < d.size() && d[i + 3] == ' '),
+                where + "description's em dash must stand between blanks");
+        i += 3;
+    }
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+        ++n;
+    }
+    return n;
+}
+
 void check_pattern(const Pattern& p) {
     const std::string where = "pattern " + p.name + ": ";
     require(p.name.size() >= 8 && p.name.size() <= 32 && is_identifier(p.name),
@@ -52,6 +81,7 @@ void check_pattern(const Pattern& p) {
     const long chars = utf8_length(p.description);
     require(chars >= 41 && chars <= 233,
             where + "description must be UTF-8 of 41 to 233 characters (has " + std::to_string(chars) + ")");
+    check_description_characters(p, where);
     require(p.period >= 160 && p.period <= 1024 && p.period % 32 == 0,
             where + "period must be a multiple of 32 from 160 to 1024 (is " + std::to_string(p.period) + ")");
     require(static_cast<int>(p.rows.size()) == p.period,
@@ -95,6 +125,11 @@ void check_collections(const std::vector<Collection>& all) {
     for (const Collection& c : all) {
         for (const Pattern& p : c.patterns) {
             check_pattern(p);
+            // The beat collections join a style label and a motion text with
+            // one em dash; no other collection uses it.
+            const bool beat = c.key == "club" || c.key == "dancefloor";
+            require(count_of(p.description, kEmDash) == (beat ? 1u : 0u),
+                    "pattern " + p.name + ": description must hold " + (beat ? "one em dash" : "no em dash"));
             require(seen_names.emplace(p.name, c.key).second, "pattern " + p.name + ": name used twice");
             const auto [it, fresh] = seen_rows.emplace(p.rows, p.name);
             require(fresh, "pattern " + p.name + ": holds the same rows as " + it->second);

@@ -1,11 +1,14 @@
 // The six collections in registry order, each listing its families in order.
 #include "collections.hpp"
 
+#include "beat/score.hpp"
+#include "beat/styles.hpp"
 #include "families.hpp"
 
 namespace gen {
 
-std::vector<Collection> build_collections() {
+std::vector<Collection> build_collections(const std::string& score_dir) {
+    const ScoreBook scores = read_score_book(score_dir, beat_style_keys());
     std::vector<Collection> all;
 
     Collection initial{"initial", "velmora_initial", {}};
@@ -40,7 +43,9 @@ std::vector<Collection> build_collections() {
         family(continuum);
     }
     all.push_back(std::move(continuum));
-    all.push_back(Collection{"club", "velmora_club", {}});
+    Collection club{"club", "velmora_club", {}};
+    club_collection(club, scores);
+    all.push_back(std::move(club));
     all.push_back(Collection{"dancefloor", "velmora_dancefloor", {}});
     return all;
 }

@@ -60,4 +60,9 @@ void triplet_family(Collection& c);
 void dialogue_family(Collection& c);
 void burst_family(Collection& c);
 
+// Club collection (beat/): the drum styles' scores rendered by the club
+// archetypes, style-major.
+struct ScoreBook;
+void club_collection(Collection& c, const ScoreBook& scores);
+
 }  // namespace gen

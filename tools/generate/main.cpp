@@ -1,10 +1,11 @@
 // Generates the tables of every tabulated pattern.
 //
-//   velmora_generate OUTPUT_DIR
+//   velmora_generate OUTPUT_DIR SCORE_DIR
 //
 // Builds each collection from its rules, rounds every value to 12 decimal
 // places, checks the stored tables and writes the collection headers and the
-// registry into OUTPUT_DIR. Any broken rule or invariant stops the build.
+// registry into OUTPUT_DIR. The drum scores of the beat collections are read
+// from SCORE_DIR. Any broken rule or invariant stops the build.
 #include <cstdio>
 #include <exception>
 
@@ -13,12 +14,12 @@
 #include "emit.hpp"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR SCORE_DIR\n", argv[0]);
         return 2;
     }
     try {
-        std::vector<gen::Collection> all = gen::build_collections();
+        std::vector<gen::Collection> all = gen::build_collections(argv[2]);
         for (gen::Collection& c : all) {
             for (gen::Pattern& p : c.patterns) {
                 for (gen::Row& r : p.rows) {

@@ -48,6 +48,11 @@ TEST(GeneratorChecks, EachBrokenInvariantIsReported) {
         {"procedural name", [](Pattern& p) { p.name = "clay_background"; }, "taken by a procedural"},
         {"short description", [](Pattern& p) { p.description = "Too short."; }, "description must be UTF-8"},
         {"bad UTF-8", [](Pattern& p) { p.description = kDescription + "\xff"; }, "description must be UTF-8"},
+        {"other non-ASCII", [](Pattern& p) { p.description = kDescription + " \u00e9"; }, "other than ASCII"},
+        {"em dash without blanks", [](Pattern& p) { p.description = "Label\u2014" + kDescription; },
+         "between blanks"},
+        {"em dash outside the beat collections", [](Pattern& p) { p.description = "Label \u2014 " + kDescription; },
+         "no em dash"},
         {"period not half-beats", [](Pattern& p) { p.period = 250; }, "period must be a multiple of 32"},
         {"row count", [](Pattern& p) { p.rows.pop_back(); }, "rows for period"},
         {"out of range", [](Pattern& p) { p.rows[3][0] = 1.0000001; }, "outside [-1, 1]"},
@@ -70,6 +75,23 @@ TEST(GeneratorChecks, EachBrokenInvariantIsReported) {
         EXPECT_NE(message.find(c.message_part), std::string::npos) << c.what << ": got '" << message << "'";
         EXPECT_NE(message.find(p.name), std::string::npos) << c.what << ": the message names the pattern";
     }
+}
+
+TEST(GeneratorChecks, BeatDescriptionsHoldOneEmDash) {
+    auto in_club = [](const std::string& description) {
+        Pattern p = valid("beat_test_wave");
+        p.description = description;
+        try {
+            gen::check_collections({Collection{"club", "velmora_club", {p}}});
+        } catch (const gen::GenerationError& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    EXPECT_EQ(in_club("Label \u2014 " + kDescription), "");
+    EXPECT_NE(in_club(kDescription).find("one em dash"), std::string::npos);
+    EXPECT_NE(in_club("Label \u2014 " + kDescription + " \u2014 again").find("one em dash"), std::string::npos);
+    EXPECT_EQ(in_club("Label \u2014 " + kDescription + " 3\u20134"), "");  // an en dash may stand anywhere
 }
 
 TEST(GeneratorChecks, NamesAndTablesAreUniqueAcrossCollections) {

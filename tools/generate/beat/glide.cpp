@@ -1,0 +1,45 @@
+// glide: a continuous phrase path, always in depth, with excursions on bass
+// cues. The phrase phase theta is the rhythm-weighted phase of
+//   w = 1 + 0.6 Vkick + 0.4 Vsnare + 0.2 Vhat + 0.3 Vtom + 0.8 Vbass,
+// one turn a loop, and the resting path is
+//   (0.13 cos theta + 0.38 sin theta, 0.29 sin 2 theta, 0.14 cos 3 theta + 0.25 sin theta).
+// Each bass cue adds (0.16 s v, 0.12 v, 0.10 v) times its envelope, its side s
+// alternating +1, -1, ... over the bass cue times in order, and each crash
+// (0, 0.08 v, 0.08 v). Soft ceilings L(u; knee, room): x at (0.64, 0.06),
+// y and z at (0.44, 0.05).
+#include "beat/archetypes.hpp"
+
+namespace gen {
+
+Rows glide_rows(const Drums& d) {
+    const int n = d.period;
+    std::vector<double> weight(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        weight[static_cast<std::size_t>(i)] = 1.0 + 0.6 * d.v(Group::kick, i) + 0.4 * d.v(Group::snare, i) +
+                                              0.2 * d.v(Group::hat, i) + 0.3 * d.v(Group::tom, i) +
+                                              0.8 * d.v(Group::bass, i);
+    }
+    const std::vector<double> theta = weighted_phase(weight);
+    Rows excursion(static_cast<std::size_t>(n), Row{0.0, 0.0, 0.0});
+    std::vector<DrumGesture> bass;
+    for (const DrumOnset& o : d.of(Group::bass)) {
+        bass.push_back({o, Row{0.16 * o.velocity, 0.12 * o.velocity, 0.10 * o.velocity}});
+    }
+    add_gestures(excursion, bass, true);
+    std::vector<DrumGesture> crash;
+    for (const DrumOnset& o : d.of(Group::crash)) {
+        crash.push_back({o, Row{0.0, 0.08 * o.velocity, 0.08 * o.velocity}});
+    }
+    add_gestures(excursion, crash, false);
+    return tabulate(n, [&](int i) {
+        const auto k = static_cast<std::size_t>(i);
+        const double t = theta[k];
+        const double x = 0.13 * std::cos(t) + 0.38 * std::sin(t);
+        const double y = 0.29 * std::sin(2.0 * t);
+        const double z = 0.14 * std::cos(3.0 * t) + 0.25 * std::sin(t);
+        return Row{soft_limit(x + excursion[k][0], 0.64, 0.06), soft_limit(y + excursion[k][1], 0.44, 0.05),
+                   soft_limit(z + excursion[k][2], 0.44, 0.05)};
+    });
+}
+
+}  // namespace gen

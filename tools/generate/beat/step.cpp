@@ -1,0 +1,30 @@
+// step: a lateral alternation on kicks and snares with a small downward dip.
+// Kicks and snares form one stream of steps; its distinct onset times, in
+// order, step to the side +1, -1, +1, ... Each kick adds (0.42 s v, -0.22 v, 0)
+// and each snare or clap (0.34 s v, -0.12 v, 0) times its envelope; toms dip
+// by 0.08 Vtom, and bass cues and crashes lean into depth by 0.13 (Vbass +
+// Vcrash). Soft ceilings L(u; knee, room): x at (0.66, 0.09), y at
+// (0.30, 0.06), z at (0.14, 0.04).
+#include "beat/archetypes.hpp"
+
+namespace gen {
+
+Rows step_rows(const Drums& d) {
+    const int n = d.period;
+    Rows raw(static_cast<std::size_t>(n), Row{0.0, 0.0, 0.0});
+    std::vector<DrumGesture> steps;
+    for (const DrumOnset& o : d.of(Group::kick)) {
+        steps.push_back({o, Row{0.42 * o.velocity, -0.22 * o.velocity, 0.0}});
+    }
+    for (const DrumOnset& o : d.of(Group::snare)) {
+        steps.push_back({o, Row{0.34 * o.velocity, -0.12 * o.velocity, 0.0}});
+    }
+    add_gestures(raw, steps, true);
+    return tabulate(n, [&](int i) {
+        const Row& r = raw[static_cast<std::size_t>(i)];
+        return Row{soft_limit(r[0], 0.66, 0.09), soft_limit(r[1] - 0.08 * d.v(Group::tom, i), 0.30, 0.06),
+                   soft_limit(0.13 * (d.v(Group::bass, i) + d.v(Group::crash, i)), 0.14, 0.04)};
+    });
+}
+
+}  // namespace gen
