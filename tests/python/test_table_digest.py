@@ -12,7 +12,7 @@ import struct
 import velmora
 
 PROCEDURAL = 15
-TABLES_SHA256 = "83d7b5e312161664207b95b7fb59ffba5270e13540b61c25e09a4d1acb825405"
+TABLES_SHA256 = "505aab18a7f4c3e0ed2d47d500cc916ab780ee3d5da71da8d925b56f0bc85be8"
 ROW = struct.Struct("<3d")
 
 
