@@ -4,9 +4,10 @@ Run with the built module on the path, for example
     PYTHONPATH=<build>/src/python python3 benchmarks/bench_construction.py
 
 Inputs are built once, outside the timed calls; each case reports the median
-of several timeit repetitions of one construction. Last, the resident set
+of several timeit repetitions of one construction. The resident set
 size over 100,000 construct/destroy cycles of each class, accepted and
-refused, which stays flat unless something leaks.
+refused, which stays flat unless something leaks; they run first, while the
+process is still small.
 """
 
 import statistics
@@ -85,6 +86,8 @@ def cycles():
 
 def main():
     print("built-in catalogue: %d entries" % len(velmora.catalogue()))
+    # First, while the process is still small, so that the figures read plainly.
+    cycles()
 
     big_rows = [(i / 65535, -i / 65535, 0.5 * i / 65535) for i in range(65535)]
     report("SampledPattern, 65535 rows (list of tuples)",
@@ -106,9 +109,6 @@ def main():
     one_axis = [(0.5,)] * 8388608  # one shared row object
     report("SampledRecording, 1 axis x 8388608 rows (8388608 values)",
            lambda: velmora.SampledRecording("take", ["a"], one_axis, 120.0))
-    del one_axis
-
-    cycles()
 
 
 if __name__ == "__main__":

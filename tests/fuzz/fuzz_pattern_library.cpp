@@ -160,8 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider in(data, size);
     std::vector<Given> given;
     // Exhausted input reads as zeros, so the slow shapes sit at the top.
-    const int shape = in.ConsumeIntegralInRange<int>(0, 15);
-    if (shape == 15) {
+    const int shape = in.ConsumeIntegralInRange<int>(0, 31);
+    if (shape == 31) {
         // At the pattern-count limit: 1024 or 1025 one-row patterns, some
         // possibly repeated or moved from.
         const std::size_t n = 1024 + in.ConsumeIntegralInRange<std::size_t>(0, 1);
@@ -171,8 +171,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (in.ConsumeBool()) g.rows.clear();
             else g.name = "p0";
         }
+    } else if (shape == 30) {
+        // At the sample-total limit: 15 or 16 patterns of 65535 rows, the
+        // last maybe one short (16 x 65535 = 1,048,560), then one to three
+        // more that may cross 1,048,576. Few input bytes reach it, since the
+        // harness itself gives the fuzzer no coverage to climb towards it.
+        const std::size_t n = in.ConsumeIntegralInRange<std::size_t>(15, 16);
+        const std::size_t short_by = in.ConsumeIntegralInRange<std::size_t>(0, 1);
+        for (std::size_t i = 0; i < n; ++i) {
+            given.push_back({"big_" + std::to_string(i), "Big",
+                             std::vector<Offset3>(65535 - (i + 1 == n ? short_by : 0), Offset3{0.25, 0.0, 0.0})});
+        }
+        const std::size_t more = 1 + in.ConsumeIntegralInRange<std::size_t>(0, 2);
+        for (std::size_t i = 0; i < more; ++i) given.push_back(consume_given(in));
     } else {
-        const std::size_t n = in.ConsumeIntegralInRange<std::size_t>(0, shape == 14 ? 18 : 6);
+        const std::size_t n = in.ConsumeIntegralInRange<std::size_t>(0, shape == 29 ? 18 : 6);
         for (std::size_t i = 0; i < n && in.remaining_bytes() > 0; ++i) given.push_back(consume_given(in));
     }
     const int pip = consume_pip(in);
