@@ -2,15 +2,20 @@
 // patterns totalling 1,048,576 samples, and a recording of 8,388,608 values.
 // Each case builds its input outside the timed region, then times only the
 // constructor (the input and the result are destroyed after the clock
-// stops); the median of several repetitions is printed.
+// stops); the median of several repetitions is printed. Last, the resident
+// set size over 100,000 construct/destroy cycles of each class, accepted and
+// refused, which stays flat unless something leaks.
 #include <velmora/catalogue.hpp>
 #include <velmora/patterns.hpp>
+#include <velmora/rudiments.hpp>
 
 #include "patterns/sampled_recording.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +60,37 @@ velmora::SampledPattern copy_of_builtin(const velmora::RudimentInfo& e) {
         rows.push_back(velmora::sample(e.name, i));
     }
     return velmora::SampledPattern(std::string(e.name), std::string(e.description), std::move(rows));
+}
+
+// Resident set size in KiB, from /proc/self/statm.
+long rss_kib() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * 4;
+}
+
+template <typename Cycle>
+void rss_over_cycles(const char* what, Cycle cycle) {
+    constexpr int kWarm = 1000, kCycles = 100000;
+    for (int i = 0; i < kWarm; ++i) cycle(i);
+    const long before = rss_kib();
+    for (int i = 0; i < kCycles / 10; ++i) cycle(i);
+    const long tenth = rss_kib();
+    for (int i = kCycles / 10; i < kCycles; ++i) cycle(i);
+    const long after = rss_kib();
+    std::printf("%-62s RSS %7ld KiB -> %7ld after 10^4 -> %7ld after 10^5 (%+ld)\n", what, before, tenth, after,
+                after - before);
+}
+
+template <typename F>
+void refused(F f) {
+    try {
+        f();
+    } catch (const std::invalid_argument&) {
+        return;
+    }
+    std::printf("expected a refusal\n");
 }
 
 }  // namespace
@@ -142,5 +178,37 @@ int main() {
                         std::chrono::duration<double, std::nano>(t1 - t0).count() / kCalls);
         }
     }
+
+    // Construct/destroy cycles: each cycle builds one accepted object and one
+    // refused at a late check (so that much has been moved in first).
+    const std::vector<velmora::Offset3> bounce_rows = [] {
+        std::vector<velmora::Offset3> rows;
+        for (int i = 0; i < 64; ++i) rows.push_back(velmora::bounce(i));
+        return rows;
+    }();
+    rss_over_cycles("SampledPattern, 1024 rows, and one refused at its last row", [](int i) {
+        std::vector<velmora::Offset3> rows = ramp(1024, i);
+        const velmora::SampledPattern p("cycle_pattern", "Cycle", rows);
+        g_sink = g_sink + p.sample(i).x;
+        rows.back().z = 2.0;
+        refused([&] { velmora::SampledPattern("cycle_pattern", "Cycle", rows); });
+    });
+    rss_over_cycles("PatternLibrary, 8 own + a built-in copy, and one refused", [&](int i) {
+        std::vector<velmora::SampledPattern> ps;
+        for (int k = 0; k < 8; ++k) ps.emplace_back("own_" + std::to_string(k), "Own", ramp(64, i + k));
+        ps.emplace_back("bounce", "One-beat vertical bounce", bounce_rows);
+        std::vector<velmora::SampledPattern> dup = ps;
+        dup.emplace_back("own_0", "Again", ramp(8, i));
+        const velmora::PatternLibrary lib(std::move(ps));
+        g_sink = g_sink + lib.sample("own_3", i).x;
+        refused([&] { velmora::PatternLibrary(std::move(dup)); });
+    });
+    rss_over_cycles("SampledRecording, 4 axes x 256 rows, and one refused", [](int i) {
+        std::vector<std::vector<double>> rows(256, {0.25, -0.25, 1.0, -1.0});
+        const velmora::SampledRecording r("take", {"a", "b", "c", "d"}, rows, 120.0, 0.0, i);
+        g_sink = g_sink + r.sample(i)[1];
+        rows.back().pop_back();
+        refused([&] { velmora::SampledRecording("take", {"a", "b", "c", "d"}, rows, 120.0, 0.0, i); });
+    });
     return 0;
 }

@@ -1,69 +1,248 @@
-// Sampling speed: procedural rudiments, tabulated patterns by name and
-// directly, and the cost of an unknown name.
+// Sampling speed, side by side in one Google Benchmark run:
+//   - sample(name, pip) over every tabulated name in a fixed random order,
+//     against a std::unordered_map<std::string_view, sampler> lookup of the
+//     same names followed by the same row read;
+//   - the same pair over a synthetic index of 1716 names, for a registry of
+//     full size (the samplers are the real ones, cycled);
+//   - a direct sample_<name>, procedural names by name and directly, an
+//     unknown name (the failure path) and catalogue().
+// Every case walks the same precomputed arrays of names and pips, so the
+// cases differ only in the lookup.
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
+#include <cstdint>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <velmora/catalogue.hpp>
 #include <velmora/collections/initial.hpp>
 #include <velmora/rudiments.hpp>
 
+#include "name_search.hpp"
+#include "registry_table.hpp"
+
 namespace {
 
-volatile double sink;
+using velmora::Offset3;
+using velmora::detail::NameSlot;
+using velmora::detail::PatternSampler;
 
-template <typename F>
-double median_ns_per_call(F&& f, int calls, int repeats = 7) {
-    std::vector<double> runs;
-    for (int r = 0; r < repeats; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
-        double acc = 0.0;
-        for (int p = 0; p < calls; ++p) acc += f(p);
-        const auto t1 = std::chrono::steady_clock::now();
-        sink = acc;
-        runs.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() / calls);
+constexpr std::size_t kQueries = 1 << 14;  // a power of two: the walk masks the counter
+constexpr std::size_t kSyntheticCount = 1716;
+
+// A fixed sequence of queries: names drawn uniformly from a list, and pips
+// spread over a wide range so that rows come from all over each table.
+struct Queries {
+    std::vector<std::string_view> names;
+    std::vector<int> pips;
+};
+
+Queries make_queries(const std::vector<std::string_view>& pool, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+    std::uniform_int_distribution<int> pip(-1'000'000, 1'000'000);
+    Queries q;
+    for (std::size_t i = 0; i < kQueries; ++i) {
+        q.names.push_back(pool[pick(rng)]);
+        q.pips.push_back(pip(rng));
     }
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
+    return q;
 }
+
+std::vector<std::string_view> registry_names() {
+    std::vector<std::string_view> names;
+    for (const auto& e : velmora::detail::pattern_registry) names.push_back(e.info.name);
+    return names;
+}
+
+const Queries& tabulated_queries() {
+    static const Queries q = make_queries(registry_names(), 1);
+    return q;
+}
+
+using SamplerMap = std::unordered_map<std::string_view, PatternSampler>;
+
+const SamplerMap& registry_map() {
+    static const SamplerMap m = [] {
+        SamplerMap out;
+        for (const auto& e : velmora::detail::pattern_registry) out.emplace(e.info.name, e.sampler);
+        return out;
+    }();
+    return m;
+}
+
+// 1716 distinct names shaped like the collections' (style-by-archetype
+// names sharing the long prefix "beat_", numbered families, and the real
+// names of today's registry), each bound to a real sampler, cycled.
+struct Synthetic {
+    std::vector<std::string> names;
+    std::vector<NameSlot> slots;  // sorted by name, as the generated index is
+    SamplerMap map;
+};
+
+const Synthetic& synthetic() {
+    static const Synthetic s = [] {
+        Synthetic out;
+        for (const std::string_view n : registry_names()) {
+            if (out.names.size() < kSyntheticCount) out.names.emplace_back(n);
+        }
+        const char* styles[] = {"house", "techno", "jungle", "dembow", "garage", "disco", "funk",
+                                "trap",  "dub",    "samba",  "breaks", "drill", "electro"};
+        const char* variants[] = {"classic", "push", "switch", "deep", "roll", "half"};
+        const char* moves[] = {"orbit", "ricochet", "bounce", "sway",  "lift", "pulse", "twist", "glide",
+                               "stomp", "spin",     "weave",  "rock",  "drift", "snap", "swing", "nod"};
+        for (const char* st : styles) {
+            for (const char* v : variants) {
+                for (const char* mv : moves) {
+                    out.names.push_back(std::string("beat_") + st + "_" + v + "_" + mv);
+                }
+            }
+        }
+        const char* families[] = {"flow", "ribbon", "tide", "knot", "bloom", "drift", "pendulum", "spiral"};
+        for (int k = 0; out.names.size() < kSyntheticCount; ++k) {
+            out.names.push_back(std::string(families[k % 8]) + "_" + std::to_string(k / 8 % 20) + "_" +
+                                std::to_string(k / 160 + 2));
+        }
+        std::sort(out.names.begin(), out.names.end());
+        out.names.erase(std::unique(out.names.begin(), out.names.end()), out.names.end());
+        const auto& reg = velmora::detail::pattern_registry;
+        for (std::size_t k = 0; k < out.names.size(); ++k) {
+            const velmora::detail::NameKey key = velmora::detail::make_name_key(out.names[k]);
+            NameSlot slot{{key.words[0], key.words[1], key.words[2], key.words[3]},
+                          static_cast<std::uint32_t>(key.length),
+                          reg[k % velmora::detail::pattern_count].sampler};
+            out.slots.push_back(slot);
+            out.map.emplace(out.names[k], slot.sampler);
+        }
+        return out;
+    }();
+    return s;
+}
+
+const Queries& synthetic_queries() {
+    static const Queries q = [] {
+        std::vector<std::string_view> pool(synthetic().names.begin(), synthetic().names.end());
+        return make_queries(pool, 2);
+    }();
+    return q;
+}
+
+template <typename Lookup>
+void walk(benchmark::State& state, const Queries& q, Lookup lookup) {
+    std::size_t i = 0;
+    double acc = 0.0;
+    for (auto _ : state) {
+        const std::size_t k = i++ & (kQueries - 1);
+        acc += lookup(q.names[k], q.pips[k]).x;
+    }
+    benchmark::DoNotOptimize(acc);
+    state.SetItemsProcessed(state.iterations());
+}
+
+// --- Tabulated names of today's registry, random order ---------------------
+
+void BM_sample_by_name(benchmark::State& state) {
+    walk(state, tabulated_queries(), [](std::string_view n, int p) { return velmora::sample(n, p); });
+}
+BENCHMARK(BM_sample_by_name);
+
+void BM_baseline_unordered_map(benchmark::State& state) {
+    const SamplerMap& m = registry_map();
+    walk(state, tabulated_queries(), [&m](std::string_view n, int p) { return m.find(n)->second(p); });
+}
+BENCHMARK(BM_baseline_unordered_map);
+
+// --- A synthetic index of 1716 names, random order --------------------------
+
+void BM_synthetic_1716_sorted_search(benchmark::State& state) {
+    const Synthetic& s = synthetic();
+    walk(state, synthetic_queries(), [&s](std::string_view n, int p) {
+        return velmora::detail::find_slot_sampler(s.slots.data(), s.slots.size(), n)(p);
+    });
+    state.counters["names"] = static_cast<double>(s.slots.size());
+}
+BENCHMARK(BM_synthetic_1716_sorted_search);
+
+void BM_synthetic_1716_unordered_map(benchmark::State& state) {
+    const Synthetic& s = synthetic();
+    walk(state, synthetic_queries(), [&s](std::string_view n, int p) { return s.map.find(n)->second(p); });
+    state.counters["names"] = static_cast<double>(s.slots.size());
+}
+BENCHMARK(BM_synthetic_1716_unordered_map);
+
+// --- Direct samplers, procedural names, failure path, catalogue ------------
+
+void BM_direct_sample_lfo_breathe(benchmark::State& state) {
+    walk(state, tabulated_queries(), [](std::string_view, int p) { return velmora_initial::sample_lfo_breathe(p); });
+}
+BENCHMARK(BM_direct_sample_lfo_breathe);
+
+void BM_sample_by_name_lfo_breathe(benchmark::State& state) {
+    walk(state, tabulated_queries(), [](std::string_view, int p) { return velmora::sample("lfo_breathe", p); });
+}
+BENCHMARK(BM_sample_by_name_lfo_breathe);
+
+void BM_direct_bounce(benchmark::State& state) {
+    walk(state, tabulated_queries(), [](std::string_view, int p) { return velmora::bounce(p); });
+}
+BENCHMARK(BM_direct_bounce);
+
+void BM_sample_by_name_bounce(benchmark::State& state) {
+    walk(state, tabulated_queries(), [](std::string_view, int p) { return velmora::sample("bounce", p); });
+}
+BENCHMARK(BM_sample_by_name_bounce);
+
+void BM_direct_helix(benchmark::State& state) {
+    walk(state, tabulated_queries(), [](std::string_view, int p) { return velmora::helix(p); });
+}
+BENCHMARK(BM_direct_helix);
+
+void BM_direct_five_stroke_roll(benchmark::State& state) {
+    walk(state, tabulated_queries(), [](std::string_view, int p) { return velmora::five_stroke_roll(p); });
+}
+BENCHMARK(BM_direct_five_stroke_roll);
+
+void BM_direct_clay_background(benchmark::State& state) {
+    walk(state, tabulated_queries(), [](std::string_view, int p) { return velmora::clay_background(p); });
+}
+BENCHMARK(BM_direct_clay_background);
+
+void BM_sample_unknown_name(benchmark::State& state) {
+    walk(state, tabulated_queries(), [](std::string_view, int p) {
+        try {
+            return velmora::sample("no_such_pattern", p);
+        } catch (const std::invalid_argument&) {
+            return Offset3{0.0, 0.0, 0.0};
+        }
+    });
+}
+BENCHMARK(BM_sample_unknown_name);
+
+void BM_catalogue(benchmark::State& state) {
+    velmora::catalogue();  // built before the clock starts
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(velmora::catalogue().data());
+    }
+    state.counters["entries"] = static_cast<double>(velmora::catalogue().size());
+}
+BENCHMARK(BM_catalogue);
+
+void BM_catalogue_walk_periods(benchmark::State& state) {
+    const auto& cat = velmora::catalogue();
+    for (auto _ : state) {
+        std::size_t rows = 0;
+        for (const auto& e : velmora::catalogue()) rows += e.period_pips;
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["entries"] = static_cast<double>(cat.size());
+}
+BENCHMARK(BM_catalogue_walk_periods);
 
 }  // namespace
 
-int main() {
-    constexpr int kCalls = 2'000'000;
-    const auto& cat = velmora::catalogue();
-    std::printf("%-44s %10s\n", "case", "ns/call");
-    const auto row = [](const char* what, double ns) { std::printf("%-44s %10.2f\n", what, ns); };
-
-    row("bounce(pip)", median_ns_per_call([](int p) { return velmora::bounce(p).x; }, kCalls));
-    row("helix(pip)", median_ns_per_call([](int p) { return velmora::helix(p).z; }, kCalls));
-    row("five_stroke_roll(pip)", median_ns_per_call([](int p) { return velmora::five_stroke_roll(p).x; }, kCalls));
-    row("clay_background(pip)", median_ns_per_call([](int p) { return velmora::clay_background(p).y; }, kCalls));
-    row("sample(\"bounce\", pip)", median_ns_per_call([](int p) { return velmora::sample("bounce", p).x; }, kCalls));
-    row("sample_lfo_breathe(pip), direct",
-        median_ns_per_call([](int p) { return velmora_initial::sample_lfo_breathe(p).x; }, kCalls));
-
-    // Every tabulated name in turn, so the index search is exercised across the registry.
-    std::vector<std::string> names;
-    for (std::size_t k = 15; k < cat.size(); ++k) names.emplace_back(cat[k].name);
-    row("sample(tabulated name, pip), all names",
-        median_ns_per_call([&](int p) { return velmora::sample(names[static_cast<std::size_t>(p) % names.size()], p).x; },
-                           kCalls));
-    row("sample(unknown name) -> exception", median_ns_per_call([](int p) {
-            try {
-                return velmora::sample("no_such_pattern", p).x;
-            } catch (const std::invalid_argument&) {
-                return 0.0;
-            }
-        }, 200'000));
-    const auto t0 = std::chrono::steady_clock::now();
-    std::size_t total_rows = 0;
-    for (std::size_t k = 15; k < cat.size(); ++k) total_rows += cat[k].period_pips;
-    const auto t1 = std::chrono::steady_clock::now();
-    std::printf("%zu catalogue entries, %zu stored rows (%zu bytes); walk %.1f us\n", cat.size(), total_rows,
-                total_rows * sizeof(velmora::Offset3), std::chrono::duration<double, std::micro>(t1 - t0).count());
-    return 0;
-}
+BENCHMARK_MAIN();

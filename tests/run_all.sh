@@ -13,12 +13,12 @@ jobs=${JOBS:-$(nproc)}
 step() { printf '\n==> %s\n' "$*"; }
 
 step "Installing test requirements"
-if ! dpkg -s libgtest-dev >/dev/null 2>&1; then
+if ! dpkg -s libgtest-dev libbenchmark-dev >/dev/null 2>&1; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -qq
-  $sudo apt-get install -y -qq libgtest-dev
+  $sudo apt-get install -y -qq libgtest-dev libbenchmark-dev
 fi
 python3 -m pip install -q --upgrade "cmake>=3.20" ninja
 python3 -m pip install -q ".[test]"
@@ -41,6 +41,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
 
+step "Fuzzing, bounded" && JOBS="$jobs" "$root/tests/run_fuzz.sh"
 step "Installed package used from a C++ program"
 rm -rf build/prefix build/consumer
 cmake --install build/native --prefix build/prefix >/dev/null

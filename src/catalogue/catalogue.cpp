@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "name_search.hpp"
 #include "registry.hpp"
 #include "registry_table.hpp"
 
@@ -82,25 +83,10 @@ PatternSampler find_procedural(std::string_view name) noexcept {
     }
 }
 
-// Lower-bound binary search over the name index, then an exact-match check.
+// Lower-bound binary search over the packed name index, then one exact-match
+// check of the slot it stops on.
 PatternSampler find_tabulated(std::string_view name) noexcept {
-    std::size_t first = 0;
-    std::size_t count = detail::pattern_count;
-    while (count > 0) {
-        const std::size_t half = count / 2;
-        const std::size_t mid = first + half;
-        if (detail::pattern_registry[detail::pattern_name_index[mid]].info.name < name) {
-            first = mid + 1;
-            count = count - half - 1;
-        } else {
-            count = half;
-        }
-    }
-    if (first == detail::pattern_count) {
-        return nullptr;
-    }
-    const RegistryEntry& e = detail::pattern_registry[detail::pattern_name_index[first]];
-    return e.info.name == name ? e.sampler : nullptr;
+    return detail::find_slot_sampler(detail::pattern_name_slots, detail::pattern_count, name);
 }
 
 }  // namespace
