@@ -39,6 +39,7 @@ cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+step "Native tests under ThreadSanitizer"; JOBS=$jobs bash tests/run_threads.sh
 
 step "Installed package used from a C++ program"
 rm -rf build/prefix build/consumer
