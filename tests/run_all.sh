@@ -25,6 +25,7 @@ python3 -m pip install -q ".[test]"
 
 step "Python tests"
 (cd "$root/tests/python" && python3 -m pytest -q -p no:cacheprovider .)
+step "Python tests against the module built with ASan and UBSan"; JOBS=$jobs bash tests/run_python_sanitized.sh
 
 step "Native tests"
 cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release \
