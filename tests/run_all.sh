@@ -26,6 +26,7 @@ python3 -m pip install -q ".[test]"
 step "Python tests"
 (cd "$root/tests/python" && python3 -m pytest -q -p no:cacheprovider .)
 step "Kit: stub check, typed examples, kit tests, gallery in a browser"; bash tests/run_kit.sh
+step "Python tests against the module built with ASan and UBSan"; JOBS=$jobs bash tests/run_python_sanitized.sh
 
 step "Native tests"
 cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -40,6 +41,7 @@ cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+step "Native tests under ThreadSanitizer"; JOBS=$jobs bash tests/run_threads.sh
 
 step "Fuzzing, bounded" && JOBS="$jobs" "$root/tests/run_fuzz.sh"
 step "Installed package used from a C++ program"

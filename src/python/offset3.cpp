@@ -1,12 +1,13 @@
 // Offset3 in Python: read-only, no constructor, identity equality.
 #include "bindings.hpp"
+#include "guards.hpp"
 
 #include <tuple>
 
 namespace velmora::python {
 
 void register_offset3(py::module_& m) {
-    py::class_<Offset3>(m, "Offset3")
+    guarded(py::class_<Offset3>(m, "Offset3"))
         .def_readonly("x", &Offset3::x)
         .def_readonly("y", &Offset3::y)
         .def_readonly("z", &Offset3::z)

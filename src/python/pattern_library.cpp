@@ -1,5 +1,6 @@
 // PatternLibrary in Python: a library over copies of the given patterns.
 #include "bindings.hpp"
+#include "guards.hpp"
 
 #include <utility>
 #include <vector>
@@ -11,7 +12,7 @@
 namespace velmora::python {
 
 void register_pattern_library(py::module_& m) {
-    py::class_<PatternLibrary>(m, "PatternLibrary")
+    guarded(py::class_<PatternLibrary>(m, "PatternLibrary"))
         // The sequence conversion copies each element's native pattern; the
         // Python patterns themselves are left untouched.
         .def(py::init([](std::vector<SampledPattern> patterns) { return PatternLibrary(std::move(patterns)); }),

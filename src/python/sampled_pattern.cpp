@@ -1,6 +1,7 @@
 // SampledPattern in Python: built from a name, a description and rows of three
 // numbers; read-only afterwards.
 #include "bindings.hpp"
+#include "guards.hpp"
 
 #include <array>
 #include <string>
@@ -14,7 +15,7 @@
 namespace velmora::python {
 
 void register_sampled_pattern(py::module_& m) {
-    py::class_<SampledPattern>(m, "SampledPattern")
+    guarded(py::class_<SampledPattern>(m, "SampledPattern"))
         .def(py::init([](std::string name, std::string description,
                          const std::vector<std::array<double, 3>>& rows) {
                  std::vector<Offset3> samples;

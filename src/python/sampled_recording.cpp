@@ -1,5 +1,6 @@
 // SampledRecording in Python: the only way to reach the native recording.
 #include "bindings.hpp"
+#include "guards.hpp"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +15,7 @@
 namespace velmora::python {
 
 void register_sampled_recording(py::module_& m) {
-    py::class_<SampledRecording>(m, "SampledRecording")
+    guarded(py::class_<SampledRecording>(m, "SampledRecording"))
         .def(py::init<std::string, std::vector<std::string>, const std::vector<std::vector<double>>&, double,
                       double, std::int32_t>(),
              py::arg("name"), py::arg("dimensions"), py::arg("samples"), py::arg("bpm"),

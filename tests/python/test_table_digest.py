@@ -5,6 +5,10 @@ order, each row as three little-endian IEEE doubles (x, y, z). A compiler
 flag, a maths library or a refactor of the generator that moves any stored
 value by one bit changes it. When a change to the tables is deliberate,
 update TABLES_SHA256 in the same commit and say why in its message.
+
+PROCEDURAL_SHA256 is the same fingerprint over the fifteen procedural
+rudiments, each over its whole period in catalogue order; their values are
+recomputed independently in test_procedural_reference.py.
 """
 import hashlib
 import struct
@@ -13,6 +17,7 @@ import velmora
 
 PROCEDURAL = 15
 TABLES_SHA256 = "505aab18a7f4c3e0ed2d47d500cc916ab780ee3d5da71da8d925b56f0bc85be8"
+PROCEDURAL_SHA256 = "2d4edebbc2dd3ce3e9aeb59f95d88552f0fcb08bf0b788916067dc7f826c1653"
 ROW = struct.Struct("<3d")
 
 
@@ -27,3 +32,16 @@ def table_digest():
 
 def test_stored_tables_are_unchanged():
     assert table_digest() == TABLES_SHA256
+
+
+def procedural_digest():
+    h = hashlib.sha256()
+    for entry in velmora.catalogue()[:PROCEDURAL]:
+        function = getattr(velmora, entry["name"])
+        for pip in range(entry["period_pips"]):
+            h.update(ROW.pack(*function(pip).as_tuple()))
+    return h.hexdigest()
+
+
+def test_procedural_rudiments_are_unchanged():
+    assert procedural_digest() == PROCEDURAL_SHA256
