@@ -3,6 +3,8 @@
 from collections.abc import Iterator, KeysView, Sequence, Set as AbstractSet, ValuesView
 from typing import Final, SupportsFloat, SupportsIndex, SupportsInt, TypedDict, TypeVar, Union
 
+from typing_extensions import disjoint_base
+
 _T = TypeVar("_T")
 
 # What the module accepts where it takes a sequence: any sequence, and also
@@ -24,12 +26,16 @@ PIPS_PER_BEAT: Final[int]
 # The binding library's metaclass of every class of the module.
 class _pybind11_type(type): ...
 
+# Every class of the module lays out its instances its own way: no class can
+# derive from two of them, and an instance's __class__ cannot change to another.
+
 class _CatalogueEntry(TypedDict):
     name: str
     description: str
     period_pips: int
     dimensions: int
 
+@disjoint_base
 class SampledRecording(metaclass=_pybind11_type):
     """A non-looping multi-axis recording, one row of floats per pip from `start_pip` on."""
 
@@ -72,6 +78,7 @@ class SampledRecording(metaclass=_pybind11_type):
         [start_pip, start_pip + sample_count).
         """
 
+@disjoint_base
 class Offset3(metaclass=_pybind11_type):
     """An (x, y, z) offset, each within [-1, 1]; read-only, with identity equality.
 
@@ -93,6 +100,7 @@ class Offset3(metaclass=_pybind11_type):
     def as_tuple(self) -> tuple[float, float, float]:
         """A new tuple (x, y, z); compare values through it."""
 
+@disjoint_base
 class SampledPattern(metaclass=_pybind11_type):
     """A caller-defined looping pattern: one (x, y, z) row per pip of its period."""
 
@@ -115,6 +123,7 @@ class SampledPattern(metaclass=_pybind11_type):
     def sample(self, pip_count: _StrictPip) -> Offset3:
         """The row at `pip_count` wrapped into the period (pip -1 is the last row)."""
 
+@disjoint_base
 class PatternLibrary(metaclass=_pybind11_type):
     """Caller patterns layered over the built-in catalogue; built-in names keep their meaning."""
 
