@@ -5,7 +5,8 @@
 // toms add (0.10 s v, -0.10 v, 0.06 v) on a side of their own. Each kick,
 // snare and tom stroke echoes 24 pips later (a sixteenth and a half) with
 // (-0.45 x0, 0, -0.20 v) times the envelope at the echo, x0 being the stroke's
-// own sided x. Bass cues lean back by -0.06 Vbass. Soft ceilings L(u; knee,
+// own sided x. Bass cues lean back by -0.06 Vbass in z and hats dip y by
+// -0.03 Vhat. Soft ceilings L(u; knee,
 // room): x at (0.56, 0.08), y at (0.27, 0.04), z at (0.22, 0.04).
 #include <cmath>
 
@@ -31,7 +32,7 @@ Rows recoil_rows(const Drums& d) {
     const Rows raw = gesture_rows(n, {{strokes, false}, {echoes, false}});
     return tabulate(n, [&](int i) {
         const Row& r = raw[static_cast<std::size_t>(i)];
-        return Row{soft_limit(r[0], 0.56, 0.08), soft_limit(r[1], 0.27, 0.04),
+        return Row{soft_limit(r[0], 0.56, 0.08), soft_limit(r[1] - 0.03 * d.v(Group::hat, i), 0.27, 0.04),
                    soft_limit(r[2] - 0.06 * d.v(Group::bass, i), 0.22, 0.04)};
     });
 }

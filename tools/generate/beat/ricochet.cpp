@@ -1,7 +1,7 @@
 // ricochet: successive strokes send the point on smooth excursions toward a
 // cycle of five targets. The strokes are the distinct onset times of the
-// kicks, snares and claps, toms and bass cues, in order, each with the largest
-// velocity at its time; the k-th stroke (k from 0 at the first stroke of the
+// kicks, snares and claps, toms and bass cues, in order, each with the mean
+// velocity of the notes at its time; the k-th stroke (k from 0 at the first stroke of the
 // loop) heads for target k mod 5:
 //   T0 = ( 0.62,          0.48,  0.22)
 //   T1 = (-0.85586587211, 0.30, -0.18)
@@ -12,7 +12,8 @@
 //   sum_k e_k v_k T_k / max(1, sum_k e_k):
 // a lone stroke reaches v_k T_k on its onset and returns to rest, and where
 // excursions overlap the row is a weighted mean of them, so no row passes
-// beyond the targets.
+// beyond the targets; hats and bass cues add a shimmer of
+// 0.015 L(Vhat + Vbass; 1, 0.2) in depth.
 #include <algorithm>
 #include <array>
 
@@ -41,12 +42,18 @@ Rows ricochet_rows(const Drums& d) {
     std::stable_sort(strokes.begin(), strokes.end(),
                      [](const DrumOnset& a, const DrumOnset& b) { return a.time < b.time; });
     std::vector<DrumOnset> merged;
+    std::vector<int> notes;
     for (const DrumOnset& o : strokes) {
         if (!merged.empty() && merged.back().time == o.time) {
-            merged.back().velocity = std::max(merged.back().velocity, o.velocity);
+            merged.back().velocity += o.velocity;
+            ++notes.back();
         } else {
             merged.push_back(o);
+            notes.push_back(1);
         }
+    }
+    for (std::size_t k = 0; k < merged.size(); ++k) {
+        merged[k].velocity /= notes[k];
     }
     const auto& targets = ricochet_targets();
     return tabulate(n, [&](int i) {
@@ -64,7 +71,7 @@ Rows ricochet_rows(const Drums& d) {
             }
         }
         const double scale = std::max(1.0, weight);
-        return Row{sum[0] / scale, sum[1] / scale, sum[2] / scale};
+        return Row{sum[0] / scale, sum[1] / scale, sum[2] / scale + 0.015 * soft_limit(d.v(Group::hat, i) + d.v(Group::bass, i), 1.0, 0.2)};
     });
 }
 

@@ -1,6 +1,6 @@
 // slalom: S-shaped travel, two gates a loop, lifted by kicks, cut back by
 // snares, with depth moving against the sideways travel. The phase theta is
-// the rhythm-weighted phase of w = 0.5 + Vkick + 0.6 Vsnare + 0.2 Vhat (one
+// the rhythm-weighted phase of w = 0.5 + Vkick + 0.6 Vsnare + 0.2 Vhat + 0.3 Vtom (one
 // turn a loop). Snares cut back on their own alternation s = +1, -1, ... over
 // their times by (-0.03 s v, 0, 0.04 v) times their envelope, and kicks lift
 // by (0.24 + 0.10 v) times theirs:
@@ -17,7 +17,8 @@ Rows slalom_rows(const Drums& d) {
     std::vector<double> w(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         w[static_cast<std::size_t>(i)] =
-            0.5 + d.v(Group::kick, i) + 0.6 * d.v(Group::snare, i) + 0.2 * d.v(Group::hat, i);
+            0.5 + d.v(Group::kick, i) + 0.6 * d.v(Group::snare, i) + 0.2 * d.v(Group::hat, i) +
+            0.3 * d.v(Group::tom, i);
     }
     const std::vector<double> theta = weighted_phase(w);
     const Rows cut = gesture_rows(n, {{gestures_of(d, Group::snare, {-0.03, 0.0, 0.04}), true}});
