@@ -140,11 +140,10 @@ def test_x_lower_bound_is_reached_by_a_dancefloor_table(entries):
 
 @pytest.mark.parametrize("name", [f"beat_{s}_spring" for s in ("four_floor", "reggae_one_drop", "psy_rolling")])
 def test_spring_rests_on_each_lone_kick(entries, name):
-    """A stroke lands with the spring at rest: in the bare pulse every kick row is (0, 0, 0)."""
+    """A stroke lands with the spring near rest, and the carried ringing closes the loop."""
     rows = _rows(name, entries[name]["period_pips"])
     if name == "beat_four_floor_spring":
-        # The ringing of a kick has died out to below a stored digit's worth by the next kick? No: it is
-        # carried over, so the kick rows hold only the ringing left from the previous kick.
+        # Each kick row holds only the faint ringing carried from the kick a beat before.
         assert all(abs(rows[t][a]) < 0.01 for t in (0, 64, 128, 192) for a in range(3))
     wrap = max(abs(rows[-1][a] - rows[0][a]) for a in range(3))
     step = max(abs(rows[i][a] - rows[i - 1][a]) for i in range(1, len(rows)) for a in range(3))
