@@ -123,6 +123,8 @@ void check_library(const std::vector<Collection>& all) {
     require(std::any_of(reached[0][0].begin(), reached[0][0].end(),
                         [](const std::string& s) { return s.rfind("dancefloor:", 0) == 0; }),
             "library: x = -0.85586587211 must be reached by a dancefloor table");
+    require(reached[2][1] == std::set<std::string>{"dancefloor:beat_bassline_dive"},
+            "library: z = 0.92 must be reached by beat_bassline_dive alone");
     for (const char* name : {"beat_techno_drive_ricochet", "beat_house_shuffle_ricochet", "beat_house_jack_ricochet"}) {
         require(reached[1][0].count(std::string("dancefloor:") + name) == 1,
                 std::string("pattern ") + name + ": must reach y = -0.92");
