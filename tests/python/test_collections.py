@@ -6,6 +6,7 @@ import pytest
 import velmora
 
 from test_club_scores import CLUB_STYLES
+from test_dancefloor import NAMES as DANCEFLOOR
 
 PROCEDURAL = 15
 
@@ -113,6 +114,7 @@ FIGURES = {
     "continuum": (308, CONTINUUM, {288: 1, 320: 1, 352: 1, 384: 2, 416: 2, 448: 4, 480: 4, 512: 129,
                                    1024: 176}, (0, 68, 252)),
     "club": (628, CLUB, {256: 4, 512: 124, 768: 4, 1024: 12}, (0, 45, 99)),
+    "dancefloor": (772, DANCEFLOOR, {256: 12, 512: 884, 768: 12, 1024: 36}, (0, 4, 940)),
 }
 
 
@@ -122,8 +124,8 @@ def registry():
 
 
 def test_registry_holds_the_collections_in_order(registry):
-    expected = INITIAL + EXPANSION + ATLAS + CONTINUUM + CLUB
-    assert len(ATLAS) == 256 and len(CONTINUUM) == 320 and len(CLUB) == 144
+    expected = INITIAL + EXPANSION + ATLAS + CONTINUUM + CLUB + DANCEFLOOR
+    assert len(ATLAS) == 256 and len(CONTINUUM) == 320 and len(CLUB) == 144 and len(DANCEFLOOR) == 944
     assert len(set(expected)) == len(expected)
     assert [e["name"] for e in registry] == expected
     assert len(velmora.catalogue()) == PROCEDURAL + len(expected)
@@ -176,3 +178,42 @@ def test_stored_tables(registry):
         seen[key] = name
         # Stored values carry at most 12 decimal places.
         assert all(round(v, 12) == v for v in values), name
+
+
+# ---------------------------------------------------------------------------
+# Figures of the whole library.
+
+PERIODS = {160: 3, 224: 5, 256: 41, 288: 5, 320: 4, 352: 6, 384: 4, 416: 6, 448: 6, 480: 5, 512: 1304, 544: 1,
+           608: 1, 640: 1, 768: 17, 1024: 307}
+
+
+@pytest.fixture(scope="module")
+def stored(registry):
+    return {e["name"]: [velmora.sample(e["name"], p).as_tuple() for p in range(e["period_pips"])] for e in registry}
+
+
+def test_tables_rows_and_periods(registry):
+    assert len(registry) == 1716 and len(velmora.catalogue()) == 1731
+    rows = sum(e["period_pips"] for e in registry)
+    assert (rows, rows * 24) == (1022912, 24549888)
+    assert dict(Counter(e["period_pips"] for e in registry)) == PERIODS
+    assert velmora.catalogue()[-1]["name"] == "beat_dembow_push_ricochet"
+
+
+def test_eighteen_tables_of_two_dimensions_move_on_y_alone(registry, stored):
+    y_alone = [e["name"] for e in registry if e["dimensions"] == 2 and all(r[0] == 0.0 for r in stored[e["name"]])]
+    assert len(y_alone) == 18
+
+
+def test_name_index_ends(registry):
+    names = sorted(e["name"].encode() for e in registry)
+    assert [n.decode() for n in names[:3]] == ["accent_walk_10_3", "accent_walk_11_2", "accent_walk_11_3"]
+    assert [n.decode() for n in names[-3:]] == ["weave_5_7", "weave_5_8", "weave_5_9"]
+    assert names.index(b"beat_jungle_switch_bounce") < names.index(b"beat_jungle_switchback_bounce")
+
+
+@pytest.mark.parametrize("axis,low,high", [(0, -0.85586587211, 1.0), (1, -0.92, 0.85),
+                                           (2, -0.819999514101, 0.92)])
+def test_library_extremes_are_reached_and_never_passed(stored, axis, low, high):
+    values = [r[axis] for rows in stored.values() for r in rows]
+    assert min(values) == low and max(values) == high

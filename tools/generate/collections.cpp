@@ -46,7 +46,9 @@ std::vector<Collection> build_collections(const std::string& score_dir) {
     Collection club{"club", "velmora_club", {}};
     club_collection(club, scores);
     all.push_back(std::move(club));
-    all.push_back(Collection{"dancefloor", "velmora_dancefloor", {}});
+    Collection dancefloor{"dancefloor", "velmora_dancefloor", {}};
+    dancefloor_collection(dancefloor, scores);
+    all.push_back(std::move(dancefloor));
     return all;
 }
 

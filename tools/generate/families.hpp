@@ -65,4 +65,8 @@ void burst_family(Collection& c);
 struct ScoreBook;
 void club_collection(Collection& c, const ScoreBook& scores);
 
+// Dancefloor collection (beat/): the club styles by the twelve dancefloor
+// archetypes, then the further styles by all sixteen, style-major.
+void dancefloor_collection(Collection& c, const ScoreBook& scores);
+
 }  // namespace gen

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
             }
         }
         gen::check_collections(all);
+        gen::check_library(all);
         gen::emit_all(all, argv[1]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "velmora_generate: %s\n", e.what());

@@ -17,7 +17,7 @@ struct PeakRange {
 
 struct Archetype {
     const char* key;       // motion key of the pattern name
-    const char* sentence;  // the club motion sentence
+    const char* sentence;  // the motion's sentence (club) or text (dancefloor)
     Rows (*rule)(const Drums&);
     std::array<PeakRange, 3> peak;  // x, y, z
 };
@@ -27,8 +27,25 @@ Rows step_rows(const Drums& d);
 Rows orbit_rows(const Drums& d);
 Rows glide_rows(const Drums& d);
 
+Rows surge_rows(const Drums& d);
+Rows recoil_rows(const Drums& d);
+Rows flutter_rows(const Drums& d);
+Rows dive_rows(const Drums& d);
+Rows pendulum_rows(const Drums& d);
+Rows figure8_rows(const Drums& d);
+Rows box_rows(const Drums& d);
+Rows corkscrew_rows(const Drums& d);
+Rows spiral_rows(const Drums& d);
+Rows slalom_rows(const Drums& d);
+Rows spring_rows(const Drums& d);
+Rows ricochet_rows(const Drums& d);
+
 // bounce, step, orbit, glide, in motion-key order.
 const std::vector<Archetype>& club_archetypes();
+
+// surge to ricochet, in motion-key order; `sentence` holds the dancefloor
+// motion text.
+const std::vector<Archetype>& dancefloor_archetypes();
 
 // Peak magnitude of each axis over the rows.
 std::array<double, 3> axis_peaks(const Rows& rows);

@@ -1,0 +1,27 @@
+// corkscrew: two orbital turns a loop riding one depth wave, the radius driven
+// by the percussion. The phase theta is the rhythm-weighted phase of
+// w = 0.4 + A (A the activity of a row, as in orbit; one turn a loop) and
+// r = 0.50 + 0.08 L(A; 1, 0.2):
+//   (x, y, z) = (r cos 2 theta, 0.88 r sin 2 theta,
+//                L(0.44 sin theta + 0.08 Vsnare + 0.06 Vtom; 0.54, 0.05)).
+#include "beat/archetypes.hpp"
+#include "beat/motion.hpp"
+
+namespace gen {
+
+Rows corkscrew_rows(const Drums& d) {
+    const int n = d.period;
+    std::vector<double> w(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        w[static_cast<std::size_t>(i)] = 0.4 + activity(d, i);
+    }
+    const std::vector<double> theta = weighted_phase(w);
+    return tabulate(n, [&](int i) {
+        const double t = theta[static_cast<std::size_t>(i)];
+        const double r = 0.50 + 0.08 * soft_limit(activity(d, i), 1.0, 0.2);
+        const double z = 0.44 * std::sin(t) + 0.08 * d.v(Group::snare, i) + 0.06 * d.v(Group::tom, i);
+        return Row{r * std::cos(2.0 * t), 0.88 * r * std::sin(2.0 * t), soft_limit(z, 0.54, 0.05)};
+    });
+}
+
+}  // namespace gen

@@ -1,0 +1,145 @@
+// The dancefloor collection: first the 36 club styles, each rendered by the
+// twelve archetypes surge to ricochet, then the 32 further styles, each
+// rendered by all sixteen (the club four by their unchanged club rules),
+// style-major. A description is the style's label, " \u2014 " and the
+// motion's dancefloor text; no club note appears here. Every surge to
+// ricochet table uses depth; bounce and step keep to two dimensions for the
+// flat further styles (jersey_five, baile_toms), which move on x.
+#include <algorithm>
+#include <map>
+
+#include "beat/archetypes.hpp"
+#include "beat/styles.hpp"
+#include "families.hpp"
+
+namespace gen {
+
+const std::vector<Archetype>& dancefloor_archetypes() {
+    static const std::vector<Archetype> archetypes = {
+        {"surge", "Forward surge. Kick thrust through depth with contrasting snare lift and hat detail.",
+         surge_rows, {{{0.12, 0.21}, {0.12, 0.36}, {0.37, 0.68}}}},
+        {"recoil", "Backbeat recoil. Snare pushes sideways; kick counters downward; delayed echo draws back.",
+         recoil_rows, {{{0.11, 0.64}, {0.20, 0.31}, {0.06, 0.26}}}},
+        {"flutter", "Upper-percussion flutter. Hat and shaker tremors over a wider kick/snare arc.", flutter_rows,
+         {{{0.26, 0.54}, {0.15, 0.35}, {0.17, 0.29}}}},
+        {"dive", "Bass-led dive. Bass drives a broad depth plunge with alternating drum counterweight.", dive_rows,
+         {{{0.17, 0.49}, {0.05, 0.19}, {0.22, 0.92}}}},
+        {"pendulum", "Weighted pendulum. A hanging arc whose amplitude and angular speed respond to the score.",
+         pendulum_rows, {{{0.46, 0.56}, {0.19, 0.20}, {0.15, 0.26}}}},
+        {"figure8", "Woven figure eight. Two crossing lobes expand at kicks with a lifted snare crossing.",
+         figure8_rows, {{{0.55, 0.65}, {0.38, 0.44}, {0.12, 0.20}}}},
+        {"box", "Rounded corner tour. Rhythm-weighted phase travels around four softened corners.", box_rows,
+         {{{0.48, 0.52}, {0.46, 0.50}, {0.09, 0.29}}}},
+        {"corkscrew", "Closed corkscrew. Two orbital turns ride a depth wave with percussion-driven radius.",
+         corkscrew_rows, {{{0.50, 0.60}, {0.43, 0.58}, {0.42, 0.60}}}},
+        {"spiral", "Breathing spiral. A contracting and expanding double-turn path with a continuous seam.",
+         spiral_rows, {{{0.59, 0.68}, {0.54, 0.64}, {0.19, 0.34}}}},
+        {"slalom", "Drum slalom. S-shaped travel with kick lift, snare cutbacks and depth counter-motion.",
+         slalom_rows, {{{0.58, 0.66}, {0.27, 0.41}, {0.26, 0.40}}}},
+        {"spring", "Causal spring. An event starts at rest, then drives a damped ringing excursion.", spring_rows,
+         {{{0.15, 0.67}, {0.06, 0.37}, {0.11, 0.60}}}},
+        {"ricochet",
+         "Directional ricochet. Successive onsets send smooth excursions toward a cyclic series of targets.",
+         ricochet_rows, {{{0.19, 0.86}, {0.24, 0.92}, {0.13, 0.48}}}},
+    };
+    return archetypes;
+}
+
+namespace {
+
+const char* const kDash = " \u2014 ";
+
+// The dancefloor texts of the club four, for the further styles.
+const std::map<std::string, std::string>& club_four_texts() {
+    static const std::map<std::string, std::string> texts = {
+        {"bounce", "Kick-led bounce. Original Club 05 kick-led downstroke and side accents."},
+        {"step", "Snare side-step. Original Club 05 alternating lateral kick and snare gestures."},
+        {"orbit", "Percussion orbit. Original Club 05 event-weighted orbital speed, radius and depth."},
+        {"glide", "Bass / phrase glide. Original Club 05 continuous phrase path with bass excursions."},
+    };
+    return texts;
+}
+
+int dancefloor_dimensions(const Style& s, const std::string& motion) {
+    return (motion == "bounce" || motion == "step") && s.flat ? 2 : 3;
+}
+
+struct Spread {
+    std::array<double, 3> low{1.0, 1.0, 1.0};
+    std::array<double, 3> high{0.0, 0.0, 0.0};
+};
+
+}  // namespace
+
+void dancefloor_collection(Collection& c, const ScoreBook& scores) {
+    const std::vector<Style>& styles = beat_styles();
+    const std::size_t first = c.patterns.size();
+    std::map<std::string, Spread> spread;
+
+    for (std::size_t s = 0; s < styles.size(); ++s) {
+        const Style& style = styles[s];
+        const bool club = s < static_cast<std::size_t>(kClubStyleCount);
+        const Drums drums = drums_of(style.key, scores.at(style.key));
+        std::vector<std::pair<const Archetype*, std::string>> motions;
+        if (!club) {
+            for (const Archetype& a : club_archetypes()) {
+                motions.emplace_back(&a, club_four_texts().at(a.key));
+            }
+        }
+        for (const Archetype& a : dancefloor_archetypes()) {
+            motions.emplace_back(&a, a.sentence);
+        }
+        for (const auto& [arch, text] : motions) {
+            Pattern p;
+            p.name = std::string("beat_") + style.key + "_" + arch->key;
+            p.description = std::string(style.label) + kDash + text;
+            p.period = style.period;
+            p.dimensions = dancefloor_dimensions(style, arch->key);
+            p.rows = arch->rule(drums);
+            const std::string where = "pattern " + p.name + ": ";
+            require(static_cast<int>(p.rows.size()) == p.period, where + "row count differs from the period");
+
+            // A flat table moves on x; every table uses the axes its name calls for.
+            std::array<bool, 3> used{false, false, false};
+            for (int i = 0; i < p.period; ++i) {
+                for (std::size_t a = 0; a < 3; ++a) {
+                    used[a] = used[a] || stored(p, i, static_cast<int>(a)) != 0.0;
+                }
+            }
+            const int dims = used[2] ? 3 : used[1] ? 2 : used[0] ? 1 : 0;
+            require(dims == p.dimensions, where + "moves on " + std::to_string(dims) + " axes, its name calls for " +
+                                              std::to_string(p.dimensions));
+            require(p.dimensions != 2 || used[0], where + "must move on x somewhere");
+
+            // Peak per axis within the archetype's range over all 68 styles.
+            const std::array<double, 3> peak = axis_peaks(p.rows);
+            Spread& sp = spread[arch->key];
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+                const PeakRange& r = arch->peak[axis];
+                require(peak[axis] >= r.low && peak[axis] <= r.high,
+                        where + "peak |" + "xyz"[axis] + "| " + text12(peak[axis]) + " lies outside " + arch->key +
+                            "'s range " + text12(r.low) + " to " + text12(r.high));
+                sp.low[axis] = std::min(sp.low[axis], peak[axis]);
+                sp.high[axis] = std::max(sp.high[axis], peak[axis]);
+            }
+            c.patterns.push_back(std::move(p));
+        }
+    }
+
+    // The collection's figures.
+    const std::size_t count = c.patterns.size() - first;
+    require(count == 944, "dancefloor: 944 patterns expected, has " + std::to_string(count));
+    require(c.patterns[first].name == "beat_four_floor_surge" && c.patterns.back().name == "beat_dembow_push_ricochet",
+            "dancefloor: listing must run from beat_four_floor_surge to beat_dembow_push_ricochet");
+    std::map<int, int> periods;
+    std::map<int, int> dims;
+    for (std::size_t k = first; k < c.patterns.size(); ++k) {
+        ++periods[c.patterns[k].period];
+        ++dims[c.patterns[k].dimensions];
+    }
+    require(periods == std::map<int, int>{{256, 12}, {512, 884}, {768, 12}, {1024, 36}},
+            "dancefloor: periods must be 256 (12), 512 (884), 768 (12), 1024 (36)");
+    require(dims[1] == 0 && dims[2] == 4 && dims[3] == 940, "dancefloor: dimensions must be 0 / 4 / 940");
+}
+
+}  // namespace gen

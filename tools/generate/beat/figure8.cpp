@@ -1,0 +1,31 @@
+// figure8: two crossing lobes a bar, widening at kicks, the crossing lifted by
+// snares. The phase theta is the rhythm-weighted phase of
+// w = 0.5 + Vkick + 0.5 Vsnare + 0.2 Vhat + 0.3 Vtom (one turn a loop), b the bars of the
+// loop and phi = b theta; the lobes scale by s = 1 + 0.10 L(Vkick; 1, 0.2):
+//   x = 0.56 s sin phi
+//   y = 0.38 s sin 2 phi + 0.04 Vsnare
+//   z = 0.12 cos phi + 0.06 L(Vsnare; 1, 0.2)
+#include "beat/archetypes.hpp"
+#include "beat/motion.hpp"
+
+namespace gen {
+
+Rows figure8_rows(const Drums& d) {
+    const int n = d.period;
+    const double b = bars_of(d);
+    std::vector<double> w(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        w[static_cast<std::size_t>(i)] =
+            0.5 + d.v(Group::kick, i) + 0.5 * d.v(Group::snare, i) + 0.2 * d.v(Group::hat, i) +
+            0.3 * d.v(Group::tom, i);
+    }
+    const std::vector<double> theta = weighted_phase(w);
+    return tabulate(n, [&](int i) {
+        const double phi = b * theta[static_cast<std::size_t>(i)];
+        const double s = 1.0 + 0.10 * soft_limit(d.v(Group::kick, i), 1.0, 0.2);
+        return Row{0.56 * s * std::sin(phi), 0.38 * s * std::sin(2.0 * phi) + 0.04 * d.v(Group::snare, i),
+                   0.12 * std::cos(phi) + 0.06 * soft_limit(d.v(Group::snare, i), 1.0, 0.2)};
+    });
+}
+
+}  // namespace gen

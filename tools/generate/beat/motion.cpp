@@ -1,0 +1,62 @@
+#include "beat/motion.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gen {
+
+std::vector<DrumGesture> gestures_of(const Drums& d, Group g, const Row& per_velocity, const Row& fixed) {
+    std::vector<DrumGesture> out;
+    for (const DrumOnset& o : d.of(g)) {
+        out.push_back({o, Row{fixed[0] + per_velocity[0] * o.velocity, fixed[1] + per_velocity[1] * o.velocity,
+                              fixed[2] + per_velocity[2] * o.velocity}});
+    }
+    return out;
+}
+
+std::vector<DrumGesture> sided(std::vector<DrumGesture> gestures) {
+    std::stable_sort(gestures.begin(), gestures.end(),
+                     [](const DrumGesture& a, const DrumGesture& b) { return a.onset.time < b.onset.time; });
+    int k = -1;
+    double last = -1.0;
+    for (DrumGesture& g : gestures) {
+        if (g.onset.time != last) {
+            ++k;
+            last = g.onset.time;
+        }
+        if (k % 2 == 1) {
+            g.vector[0] = -g.vector[0];
+        }
+    }
+    return gestures;
+}
+
+Rows gesture_rows(int n, const std::vector<std::pair<std::vector<DrumGesture>, bool>>& lists) {
+    Rows rows(static_cast<std::size_t>(n), Row{0.0, 0.0, 0.0});
+    for (const auto& [list, alternate] : lists) {
+        add_gestures(rows, list, alternate);
+    }
+    return rows;
+}
+
+double activity(const Drums& d, int i) {
+    return d.v(Group::kick, i) + 0.6 * d.v(Group::snare, i) + 0.25 * d.v(Group::hat, i) + 0.5 * d.v(Group::tom, i) +
+           0.4 * (d.v(Group::bass, i) + d.v(Group::crash, i));
+}
+
+int bars_of(const Drums& d) { return d.period / 256; }
+
+double reach_cap(double u, double top, double soft) {
+    const double m = std::fabs(u);
+    if (m <= top - soft) {
+        return u;
+    }
+    double r = top;
+    if (m < top + soft) {
+        const double g = top + soft - m;
+        r = top - g * g / (4.0 * soft);
+    }
+    return u < 0.0 ? -r : r;
+}
+
+}  // namespace gen

@@ -1,0 +1,40 @@
+// recoil: snares and claps push sideways, kicks counter downward, and every
+// such stroke has a delayed echo that draws back. Snares alternate their side
+// s = +1, -1, ... over their times and add (0.50 s v, 0.08 v, 0) times their
+// envelope; kicks alternate likewise over theirs and add (0.12 s v, -0.26 v, 0);
+// toms add (0.10 s v, -0.10 v, 0.06 v) on a side of their own. Each kick,
+// snare and tom stroke echoes 24 pips later (a sixteenth and a half) with
+// (-0.45 x0, 0, -0.20 v) times the envelope at the echo, x0 being the stroke's
+// own sided x. Bass cues lean back by -0.06 Vbass in z and hats dip y by
+// -0.03 Vhat. Soft ceilings L(u; knee,
+// room): x at (0.56, 0.08), y at (0.27, 0.04), z at (0.22, 0.04).
+#include <cmath>
+
+#include "beat/archetypes.hpp"
+#include "beat/motion.hpp"
+
+namespace gen {
+
+Rows recoil_rows(const Drums& d) {
+    const int n = d.period;
+    std::vector<DrumGesture> strokes = sided(gestures_of(d, Group::snare, {0.50, 0.08, 0.0}));
+    for (const DrumGesture& g : sided(gestures_of(d, Group::kick, {0.12, -0.26, 0.0}))) {
+        strokes.push_back(g);
+    }
+    for (const DrumGesture& g : sided(gestures_of(d, Group::tom, {0.10, -0.10, 0.06}))) {
+        strokes.push_back(g);
+    }
+    std::vector<DrumGesture> echoes;
+    for (const DrumGesture& g : strokes) {
+        const double t = std::fmod(g.onset.time + 24.0, static_cast<double>(n));
+        echoes.push_back({{t, g.onset.velocity}, Row{-0.45 * g.vector[0], 0.0, -0.20 * g.onset.velocity}});
+    }
+    const Rows raw = gesture_rows(n, {{strokes, false}, {echoes, false}});
+    return tabulate(n, [&](int i) {
+        const Row& r = raw[static_cast<std::size_t>(i)];
+        return Row{soft_limit(r[0], 0.56, 0.08), soft_limit(r[1] - 0.03 * d.v(Group::hat, i), 0.27, 0.04),
+                   soft_limit(r[2] - 0.06 * d.v(Group::bass, i), 0.22, 0.04)};
+    });
+}
+
+}  // namespace gen

@@ -1,0 +1,34 @@
+// slalom: S-shaped travel, two gates a loop, lifted by kicks, cut back by
+// snares, with depth moving against the sideways travel. The phase theta is
+// the rhythm-weighted phase of w = 0.5 + Vkick + 0.6 Vsnare + 0.2 Vhat + 0.3 Vtom (one
+// turn a loop). Snares cut back on their own alternation s = +1, -1, ... over
+// their times by (-0.03 s v, 0, 0.04 v) times their envelope, and kicks lift
+// by (0.24 + 0.10 v) times theirs:
+//   x = 0.61 sin 2 theta + cut x
+//   y = L(kick lift + 0.05 cos 2 theta; 0.34, 0.05)
+//   z = -0.30 sin theta - 0.06 Vkick + cut z
+#include "beat/archetypes.hpp"
+#include "beat/motion.hpp"
+
+namespace gen {
+
+Rows slalom_rows(const Drums& d) {
+    const int n = d.period;
+    std::vector<double> w(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        w[static_cast<std::size_t>(i)] =
+            0.5 + d.v(Group::kick, i) + 0.6 * d.v(Group::snare, i) + 0.2 * d.v(Group::hat, i) +
+            0.3 * d.v(Group::tom, i);
+    }
+    const std::vector<double> theta = weighted_phase(w);
+    const Rows cut = gesture_rows(n, {{gestures_of(d, Group::snare, {-0.03, 0.0, 0.04}), true}});
+    const Rows lift = gesture_rows(n, {{gestures_of(d, Group::kick, {0.0, 0.10, 0.0}, {0.0, 0.24, 0.0}), false}});
+    return tabulate(n, [&](int i) {
+        const auto k = static_cast<std::size_t>(i);
+        const double t = theta[k];
+        return Row{0.61 * std::sin(2.0 * t) + cut[k][0], soft_limit(lift[k][1] + 0.05 * std::cos(2.0 * t), 0.34, 0.05),
+                   -0.30 * std::sin(t) - 0.06 * d.v(Group::kick, i) + cut[k][2]};
+    });
+}
+
+}  // namespace gen
