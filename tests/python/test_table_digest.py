@@ -16,7 +16,7 @@ import struct
 import velmora
 
 PROCEDURAL = 15
-TABLES_SHA256 = "505aab18a7f4c3e0ed2d47d500cc916ab780ee3d5da71da8d925b56f0bc85be8"
+TABLES_SHA256 = "e2aab00bf69ee9baf56b4b6292953c988cea9e86dae9cbad2c2629f2544a5a68"
 PROCEDURAL_SHA256 = "2d4edebbc2dd3ce3e9aeb59f95d88552f0fcb08bf0b788916067dc7f826c1653"
 ROW = struct.Struct("<3d")
 
