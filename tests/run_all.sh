@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Installs what the tests need and runs every test:
 #   1. the Python module, installed with pip, and its pytest suite;
-#   2. the native library and its GoogleTest suite (ctest);
-#   3. the same native suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
-#   4. the installed CMake package, used by a small C++ program through find_package(velmora).
+#   2. the kit: stubtest of the typed stub, mypy --strict on the examples, the kit's
+#      tests and the gallery in headless Chromium (tests/run_kit.sh);
+#   3. the pytest suite against the module built with ASan and UBSan
+#      (tests/run_python_sanitized.sh);
+#   4. the native library and its GoogleTest suite (ctest);
+#   5. the same native suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
+#      and under ThreadSanitizer (tests/run_threads.sh);
+#   6. the libFuzzer targets, each for a bounded time (tests/run_fuzz.sh);
+#   7. the installed CMake package, used by two C++ programs through find_package(velmora).
 # Any failure or sanitizer report stops the run with a non-zero status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
