@@ -91,12 +91,15 @@ def test_play_moves_the_dot_in_time(page):
     page.find_element("id", "bpm").send_keys("240")
     dot = "return document.querySelector('.card[data-i=\"2\"] svg.xy circle').getAttribute('cx')"  # circle
     before = page.execute_script(dot)
+    start = time.monotonic()
     page.find_element("id", "play").click()
     time.sleep(0.6)
     page.find_element("id", "play").click()
+    elapsed = time.monotonic() - start
     pip = page.execute_script("return window.velmoraGallery.pip()")
-    # 240 bpm is 256 pips a second: about 150 pips in 0.6 s, allowing for a slow machine
-    assert 40 <= pip <= 400
+    # 240 bpm is 256 pips a second: the page's clock ran at most as long as the
+    # two clicks took to reach it, however busy the machine.
+    assert 1 <= pip <= 256 * elapsed + 16
     cx = page.execute_script(dot)
     assert float(cx) == round(round(velmora.circle(pip).x * 127) * (100 / 127), 1)  # as the page computes it
     assert before != cx or pip % 64 == 0

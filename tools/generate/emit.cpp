@@ -75,7 +75,31 @@ std::string collection_header(const Collection& c) {
     return o.str();
 }
 
+// The registry's declarations: what the dispatch and the tests include,
+// without the tables behind the samplers.
 std::string registry_header(const std::vector<Collection>& all) {
+    std::size_t count = 0;
+    for (const Collection& c : all) {
+        count += c.patterns.size();
+    }
+    std::ostringstream o;
+    o << kBanner;
+    o << "// The registry of tabulated patterns, its name index and the index packed\n"
+         "// for the search; registry_table.cpp defines them.\n";
+    o << "#pragma once\n\n#include <cstddef>\n#include <cstdint>\n\n#include \"registry.hpp\"\n\n";
+    // Visible from a shared library, so that its tests read the library's copy.
+    o << "#pragma GCC visibility push(default)\n\nnamespace velmora::detail {\n\n";
+    o << "inline constexpr std::size_t pattern_count = " << count << ";\n\n";
+    o << "extern const RegistryEntry pattern_registry[pattern_count];\n";
+    o << "extern const std::uint64_t pattern_name_index[pattern_count];\n";
+    o << "extern const NameSlot pattern_name_slots[pattern_count];\n";
+    o << "\n}  // namespace velmora::detail\n\n#pragma GCC visibility pop\n";
+    return o.str();
+}
+
+// The registry's definitions: constexpr, so that they are constant data,
+// never set up at load time.
+std::string registry_source(const std::vector<Collection>& all) {
     std::vector<const Pattern*> order;
     std::vector<const Collection*> owner;
     for (const Collection& c : all) {
@@ -95,28 +119,28 @@ std::string registry_header(const std::vector<Collection>& all) {
     o << "// The registry of " << order.size()
       << " tabulated patterns in collection order and the index of their\n"
          "// positions sorted by name (byte-wise, shorter prefix first), also packed\n"
-         "// for the search as one slot of name words, length and sampler each.\n";
-    o << "#pragma once\n\n#include <cstddef>\n#include <cstdint>\n\n#include \"registry.hpp\"\n\n";
+         "// for the search as one slot of name words, length and sampler each.\n"
+         "// The only unit that includes every collection header.\n";
+    o << "#include \"registry_table.hpp\"\n\n";
     for (const Collection& c : all) {
         o << "#include <velmora/collections/" << c.key << ".hpp>\n";
     }
     o << "\nnamespace velmora::detail {\n\n";
-    o << "inline constexpr std::size_t pattern_count = " << order.size() << ";\n\n";
-    o << "inline constexpr RegistryEntry pattern_registry[pattern_count] = {\n";
+    o << "constexpr RegistryEntry pattern_registry[pattern_count] = {\n";
     for (std::size_t k = 0; k < order.size(); ++k) {
         const Pattern& p = *order[k];
         o << "    {{" << quoted(p.name) << ", " << quoted(p.description) << ", " << p.period << ", "
           << p.dimensions << "}, &" << owner[k]->space << "::sample_" << p.name << "},  // " << k << "\n";
     }
     o << "};\n\n";
-    o << "inline constexpr std::uint64_t pattern_name_index[pattern_count] = {\n";
+    o << "constexpr std::uint64_t pattern_name_index[pattern_count] = {\n";
     for (std::size_t slot = 0; slot < index.size(); ++slot) {
         o << "    " << index[slot] << ",  // " << order[index[slot]]->name << "\n";
     }
     o << "};\n\n";
     // The same index packed for the search: each slot's name as four
     // big-endian words of its bytes, zero-padded, its length and its sampler.
-    o << "inline constexpr NameSlot pattern_name_slots[pattern_count] = {\n";
+    o << "constexpr NameSlot pattern_name_slots[pattern_count] = {\n";
     for (std::size_t slot = 0; slot < index.size(); ++slot) {
         const std::size_t k = index[slot];
         const Pattern& p = *order[k];
@@ -148,6 +172,7 @@ void emit_all(const std::vector<Collection>& all, const std::string& out) {
         write_if_changed(root / "include" / "velmora" / "collections" / (c.key + ".hpp"), collection_header(c));
     }
     write_if_changed(root / "internal" / "registry_table.hpp", registry_header(all));
+    write_if_changed(root / "internal" / "registry_table.cpp", registry_source(all));
 }
 
 }  // namespace gen
