@@ -1,9 +1,12 @@
 // Sampling speed, side by side in one Google Benchmark run:
 //   - sample(name, pip) over every tabulated name in a fixed random order,
 //     against a std::unordered_map<std::string_view, sampler> lookup of the
-//     same names followed by the same row read;
-//   - the same pair over a synthetic index of 1716 names, for a registry of
-//     full size (the samplers are the real ones, cycled);
+//     same names followed by the same row read, and against the two searches
+//     alone (the breadth-first name tree that sample uses and the plain
+//     search over the sorted slots) followed by the same row read;
+//   - the tree, the sorted slots and the map over a synthetic index of
+//     exactly 1716 names, for a registry of full size (the samplers are the
+//     real ones, cycled);
 //   - a direct sample_<name>, procedural names by name and directly, an
 //     unknown name (the failure path) and catalogue().
 // Every case walks the same precomputed arrays of names and pips, so the
@@ -17,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <velmora/catalogue.hpp>
@@ -29,6 +33,7 @@
 namespace {
 
 using velmora::Offset3;
+using velmora::detail::NameNode;
 using velmora::detail::NameSlot;
 using velmora::detail::PatternSampler;
 
@@ -76,21 +81,29 @@ const SamplerMap& registry_map() {
     return m;
 }
 
-// 1716 distinct names shaped like the collections' (style-by-archetype
-// names sharing the long prefix "beat_", numbered families, and the real
-// names of today's registry), each bound to a real sampler, cycled.
+constexpr unsigned kSyntheticDepth = velmora::detail::name_tree_depth(kSyntheticCount);
+
+// 1716 distinct names shaped like the collections' (the real names of
+// today's registry, style-by-archetype names sharing the long prefix "beat_",
+// numbered families), each bound to a real sampler, cycled.
 struct Synthetic {
     std::vector<std::string> names;
     std::vector<NameSlot> slots;  // sorted by name, as the generated index is
+    alignas(64) NameNode tree[std::size_t{1} << kSyntheticDepth];
     SamplerMap map;
 };
+
+// Adds a name unless it is there already, up to kSyntheticCount names.
+void add_name(std::vector<std::string>& names, std::string name) {
+    if (names.size() < kSyntheticCount && std::find(names.begin(), names.end(), name) == names.end()) {
+        names.push_back(std::move(name));
+    }
+}
 
 const Synthetic& synthetic() {
     static const Synthetic s = [] {
         Synthetic out;
-        for (const std::string_view n : registry_names()) {
-            if (out.names.size() < kSyntheticCount) out.names.emplace_back(n);
-        }
+        for (const std::string_view n : registry_names()) add_name(out.names, std::string(n));
         const char* styles[] = {"house", "techno", "jungle", "dembow", "garage", "disco", "funk",
                                 "trap",  "dub",    "samba",  "breaks", "drill", "electro"};
         const char* variants[] = {"classic", "push", "switch", "deep", "roll", "half"};
@@ -99,17 +112,16 @@ const Synthetic& synthetic() {
         for (const char* st : styles) {
             for (const char* v : variants) {
                 for (const char* mv : moves) {
-                    out.names.push_back(std::string("beat_") + st + "_" + v + "_" + mv);
+                    add_name(out.names, std::string("beat_") + st + "_" + v + "_" + mv);
                 }
             }
         }
         const char* families[] = {"flow", "ribbon", "tide", "knot", "bloom", "drift", "pendulum", "spiral"};
         for (int k = 0; out.names.size() < kSyntheticCount; ++k) {
-            out.names.push_back(std::string(families[k % 8]) + "_" + std::to_string(k / 8 % 20) + "_" +
-                                std::to_string(k / 160 + 2));
+            add_name(out.names, std::string(families[k % 8]) + "_" + std::to_string(k / 8 % 20) + "_" +
+                                    std::to_string(k / 160 + 2));
         }
         std::sort(out.names.begin(), out.names.end());
-        out.names.erase(std::unique(out.names.begin(), out.names.end()), out.names.end());
         const auto& reg = velmora::detail::pattern_registry;
         for (std::size_t k = 0; k < out.names.size(); ++k) {
             const velmora::detail::NameKey key = velmora::detail::make_name_key(out.names[k]);
@@ -118,6 +130,18 @@ const Synthetic& synthetic() {
                           reg[k % velmora::detail::pattern_count].sampler};
             out.slots.push_back(slot);
             out.map.emplace(out.names[k], slot.sampler);
+        }
+        // The same names as a breadth-first tree, built as the generator
+        // builds the registry's.
+        for (std::size_t node = 0; node < (std::size_t{1} << kSyntheticDepth); ++node) {
+            const std::size_t slot =
+                node == 0 ? out.slots.size() : velmora::detail::name_tree_position(node, kSyntheticDepth);
+            if (slot < out.slots.size()) {
+                const NameSlot& from = out.slots[slot];
+                out.tree[node] = NameNode{{from.words[0], from.words[1], from.words[2], from.words[3]}};
+            } else {
+                out.tree[node] = NameNode{{~0ull, ~0ull, ~0ull, ~0ull}};
+            }
         }
         return out;
     }();
@@ -157,7 +181,35 @@ void BM_baseline_unordered_map(benchmark::State& state) {
 }
 BENCHMARK(BM_baseline_unordered_map);
 
+void BM_registry_tree_search(benchmark::State& state) {
+    namespace d = velmora::detail;
+    walk(state, tabulated_queries(), [](std::string_view n, int p) {
+        return d::find_tree_sampler<d::pattern_name_tree_depth>(d::pattern_name_tree, d::pattern_name_slots,
+                                                                d::pattern_count, n)(p);
+    });
+    state.counters["names"] = static_cast<double>(d::pattern_count);
+}
+BENCHMARK(BM_registry_tree_search);
+
+void BM_registry_sorted_search(benchmark::State& state) {
+    namespace d = velmora::detail;
+    walk(state, tabulated_queries(), [](std::string_view n, int p) {
+        return d::find_slot_sampler(d::pattern_name_slots, d::pattern_count, n)(p);
+    });
+    state.counters["names"] = static_cast<double>(d::pattern_count);
+}
+BENCHMARK(BM_registry_sorted_search);
+
 // --- A synthetic index of 1716 names, random order --------------------------
+
+void BM_synthetic_1716_tree_search(benchmark::State& state) {
+    const Synthetic& s = synthetic();
+    walk(state, synthetic_queries(), [&s](std::string_view n, int p) {
+        return velmora::detail::find_tree_sampler<kSyntheticDepth>(s.tree, s.slots.data(), s.slots.size(), n)(p);
+    });
+    state.counters["names"] = static_cast<double>(s.slots.size());
+}
+BENCHMARK(BM_synthetic_1716_tree_search);
 
 void BM_synthetic_1716_sorted_search(benchmark::State& state) {
     const Synthetic& s = synthetic();

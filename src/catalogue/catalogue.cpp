@@ -83,10 +83,11 @@ PatternSampler find_procedural(std::string_view name) noexcept {
     }
 }
 
-// Lower-bound binary search over the packed name index, then one exact-match
-// check of the slot it stops on.
+// Lower-bound search down the breadth-first name tree, one comparison a
+// level, then one exact-match check of the index slot it stops on.
 PatternSampler find_tabulated(std::string_view name) noexcept {
-    return detail::find_slot_sampler(detail::pattern_name_slots, detail::pattern_count, name);
+    return detail::find_tree_sampler<detail::pattern_name_tree_depth>(
+        detail::pattern_name_tree, detail::pattern_name_slots, detail::pattern_count, name);
 }
 
 }  // namespace

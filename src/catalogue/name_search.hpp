@@ -12,6 +12,13 @@
 //     slot name is longer than 32 bytes.
 // Each step of the search is therefore one comparison of a few words, without
 // a call to memcmp and without following the index into the registry.
+//
+// Two layouts of the same sorted index are searched here: the slots in index
+// order (lower_bound_slot, find_slot_sampler), and the name tree that the
+// dispatch uses (tree_lower_bound, find_tree_sampler): the names' words alone
+// in breadth-first order, so that the nodes a search may reach next can be
+// fetched ahead of the comparison that picks one of them, with the final
+// check on the slot it ends on. Both find the same lower bound.
 #pragma once
 
 #include <cstddef>
@@ -38,17 +45,43 @@ constexpr std::uint64_t big_endian_word(const unsigned char* p) noexcept {
            (std::uint64_t{p[6]} << 8) | std::uint64_t{p[7]};
 }
 
-// Word i of a name of at least 8 bytes, read without touching a byte past
-// its end: the 8 bytes at 8 i, or, where they would run past the end, the
-// last 8 bytes shifted up so that the missing bytes come in as zeros (a word
-// wholly past the end is 0). No branch depends on the length.
+// How to read words 1 to 3 of a name of n >= 8 bytes without touching a
+// byte past its end, one load and one multiplication each: word i is the 8
+// bytes at at[i - 1] (8 i, or n - 8 where 8 i would run past the end) times
+// factor[i - 1], which shifts the bytes it starts early by up so that the
+// missing bytes come in as zeros (256^(8 i - at)), or is 0 for a word wholly
+// past the end. Names of 32 bytes or more read all words whole.
+struct NameWordPlan {
+    std::uint64_t factor[3];
+    std::uint8_t at[3];
+};
+
+struct NameWordPlans {
+    NameWordPlan by_length[25];  // n = 8 to 32
+};
+
+constexpr NameWordPlans make_name_word_plans() noexcept {
+    NameWordPlans plans{};
+    for (std::size_t n = 8; n <= 32; ++n) {
+        NameWordPlan& plan = plans.by_length[n - 8];
+        for (std::size_t i = 1; i <= 3; ++i) {
+            const std::size_t want = 8 * i;
+            const std::size_t at = want < n - 8 ? want : n - 8;
+            plan.at[i - 1] = static_cast<std::uint8_t>(at);
+            plan.factor[i - 1] = want < n ? std::uint64_t{1} << (8 * (want - at)) : 0;
+        }
+    }
+    return plans;
+}
+
+inline constexpr NameWordPlans name_word_plans = make_name_word_plans();
+
+// Word i of a name of at least 8 bytes, as its plan reads it. No branch
+// depends on the length.
 inline std::uint64_t name_word(const char* p, std::size_t n, std::size_t i) noexcept {
-    const std::size_t want = 8 * i;
-    const std::size_t at = want < n - 8 ? want : n - 8;
-    const std::uint64_t w = big_endian_word(reinterpret_cast<const unsigned char*>(p) + at);
-    const std::size_t shift = (want - at) * 8;
-    const std::uint64_t keep = 0 - static_cast<std::uint64_t>(shift < 64);
-    return (w << (shift & 63)) & keep;
+    const NameWordPlan& plan = name_word_plans.by_length[(n < 32 ? n : 32) - 8];
+    const auto* bytes = reinterpret_cast<const unsigned char*>(p);
+    return i == 0 ? big_endian_word(bytes) : big_endian_word(bytes + plan.at[i - 1]) * plan.factor[i - 1];
 }
 
 inline NameKey make_name_key(std::string_view name) noexcept {
@@ -90,6 +123,11 @@ inline bool slot_equals(const NameSlot& s, const NameKey& q) noexcept {
             (s.words[3] ^ q.words[3]) | (s.length ^ q.length)) == 0;
 }
 
+inline bool slot_words_equal(const NameSlot& s, const NameKey& q) noexcept {
+    return ((s.words[0] ^ q.words[0]) | (s.words[1] ^ q.words[1]) | (s.words[2] ^ q.words[2]) |
+            (s.words[3] ^ q.words[3])) == 0;
+}
+
 // The first slot whose name is not less than the query (count when there is
 // none): f = 0, n = count; while n > 0, with h = n / 2 and m = f + h, either
 // f = m + 1 and n = n - h - 1 (slot m sorts before the query) or n = h. At most
@@ -118,6 +156,155 @@ inline PatternSampler find_slot_sampler(const NameSlot* slots, std::size_t count
         return nullptr;
     }
     return slots[f].sampler;
+}
+
+// --- The name tree --------------------------------------------------------
+//
+// A complete binary tree of depth d = floor(log2(count)) + 1 holds the count
+// sorted names in 2^d - 1 nodes, numbered breadth first from 1: the children
+// of node i are 2 i and 2 i + 1, and an in-order walk visits the names in
+// index order, then the fillers. A node is the four words of its name and
+// nothing else, so that the nodes of the top levels, which every search
+// visits, share few cache lines, and the four grandchildren of a node fill two
+// adjacent lines that can be fetched ahead.
+//
+// The search goes down exactly d levels, one comparison of words a level,
+// going right where the node's words are less than the query's. After d
+// levels the node number i lies in [2^d, 2^(d+1)) and its low d bits spell
+// the path, which is the count of in-order positions whose words are less:
+// i - 2^d, an index slot. The one equality check, words and length, reads
+// that slot of the sorted slots (the last name where the search ran past
+// the last one).
+//
+// The words alone order the names exactly as string views do, since no name
+// has a zero byte or more than 32 bytes, and the same holds against a query
+// that its words hold whole. A query that they miss part of (one longer than
+// 32 bytes, or one with a zero byte among its first 32) has the words of at
+// most one name, which is then a proper prefix of the query and sorts before
+// it although its words are not less: the search stops on that name's slot,
+// one before the string-view lower bound, and the length check refuses it.
+// Leaving the length out of the steps keeps them to four words.
+//
+// Fillers (node 0 and the nodes whose in-order position is count or more) hold
+// all-ones words: greater than any name's (names are ASCII) and never less
+// than a query's, so the comparisons stay in index order and the search runs
+// into the fillers only where the query sorts after every name.
+
+// floor(log2(count)) + 1: the levels of the tree, the most comparisons a
+// lower-bound search over count sorted names makes.
+constexpr unsigned name_tree_depth(std::size_t count) noexcept {
+    unsigned d = 0;
+    while (count >> d) ++d;
+    return d;
+}
+
+// The in-order position of node i (1 <= i < 2^depth) in a complete tree of
+// that depth: at level l, the p-th node from the left stands at
+// (2 p + 1) 2^(depth - 1 - l) - 1.
+constexpr std::size_t name_tree_position(std::size_t node, unsigned depth) noexcept {
+    const unsigned level = name_tree_depth(node) - 1;
+    const std::size_t p = node - (std::size_t{1} << level);
+    return ((2 * p + 1) << (depth - 1 - level)) - 1;
+}
+
+// The top levels of a tree that stay in the first-level cache between
+// searches: 127 nodes, 4 KiB. Nodes below them are fetched ahead.
+inline constexpr unsigned name_tree_hot_levels = 7;
+
+// True when the node's words are less than the query's, as 256-bit numbers.
+inline bool node_less(const NameNode& s, const NameKey& q) noexcept {
+    const bool lt2 = (s.words[2] < q.words[2]) | ((s.words[2] == q.words[2]) & (s.words[3] < q.words[3]));
+    const bool lt1 = (s.words[1] < q.words[1]) | ((s.words[1] == q.words[1]) & lt2);
+    return (s.words[0] < q.words[0]) | ((s.words[0] == q.words[0]) & lt1);
+}
+
+inline void prefetch_line(const char* p) noexcept {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+// One level of the descent, on byte offsets into the nodes array: from node
+// i at offset o = 32 i to node 2 i + 1 (offset 2 o + 32) when node i's words
+// are less than the query's, else to node 2 i (offset 2 o). On x86-64 the
+// comparison is one chain of subtractions with borrow, least significant word
+// first, whose last borrow picks the offset; written out because the
+// compilers' borrow intrinsics store every unused difference to memory, and
+// the search is short enough that every instruction shows.
+inline std::size_t tree_step(const NameNode* nodes, std::size_t o, const NameKey& q) noexcept {
+    std::size_t left = 2 * o;
+    const std::size_t right = 2 * o + sizeof(NameNode);
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    const NameNode& s = *reinterpret_cast<const NameNode*>(reinterpret_cast<const char*>(nodes) + o);
+    unsigned long long scratch;
+    __asm__(
+        "cmpq %[q3], %[s3]\n\t"
+        "movq %[s2], %[t]\n\t"
+        "sbbq %[q2], %[t]\n\t"
+        "movq %[s1], %[t]\n\t"
+        "sbbq %[q1], %[t]\n\t"
+        "movq %[s0], %[t]\n\t"
+        "sbbq %[q0], %[t]\n\t"
+        "cmovbq %[right], %[left]"
+        : [t] "=&r"(scratch), [left] "+r"(left)
+        : [s0] "m"(s.words[0]), [s1] "m"(s.words[1]), [s2] "m"(s.words[2]), [s3] "m"(s.words[3]),
+          [q0] "r"(q.words[0]), [q1] "r"(q.words[1]), [q2] "r"(q.words[2]), [q3] "r"(q.words[3]),
+          [right] "r"(right)
+        : "cc");
+    return left;
+#else
+    return node_less(nodes[o / sizeof(NameNode)], q) ? right : left;
+#endif
+}
+
+// The leaf number i in [2^Depth, 2^(Depth+1)) that the Depth levels of the
+// descent end on. The nodes array holds 2^Depth nodes, 64-byte aligned. Below
+// the hot levels, the four grandchildren of the node in hand (nodes 4 i to
+// 4 i + 3, 128 bytes at offset 4 o, two whole lines) are fetched while it is
+// compared, so that the level after next is in the cache when the search
+// reaches it; the deepest two levels have no grandchildren to fetch.
+template <unsigned Depth>
+inline std::size_t tree_descend(const NameNode* nodes, const NameKey& q) noexcept {
+    static_assert(Depth >= 1 && Depth < 32, "a name tree has 1 to 31 levels");
+    const char* base = reinterpret_cast<const char*>(nodes);
+    std::size_t o = sizeof(NameNode);  // node 1
+    for (unsigned level = 0; level < Depth; ++level) {
+        if (level + 2 >= name_tree_hot_levels && level + 3 <= Depth) {
+            prefetch_line(base + 4 * o);
+            prefetch_line(base + 4 * o + 64);
+        }
+        o = tree_step(nodes, o, q);
+    }
+    return o / sizeof(NameNode);
+}
+
+// The first index slot whose name is not less than the query (count when
+// there is none), in Depth comparisons: the descent, moved on by one slot
+// where it stopped on a name with the query's words but another length (a
+// proper prefix of the query). The dispatch needs only the equality check;
+// this is the search's full result, for checking it against string-view
+// order. slots is the sorted index of count names that the tree holds.
+template <unsigned Depth>
+inline std::size_t tree_lower_bound(const NameNode* nodes, const NameSlot* slots, std::size_t count,
+                                    const NameKey& q) noexcept {
+    const std::size_t slot = tree_descend<Depth>(nodes, q) - (std::size_t{1} << Depth);
+    const bool early = slot < count && slot_words_equal(slots[slot], q) && slots[slot].length != q.length;
+    return slot + (early ? 1 : 0);
+}
+
+// The sampler of the name that equals the query, or null: the descent in
+// Depth comparisons, then one equality check, words and length, of the slot
+// of the sorted index that it names. Past the last name it checks the last
+// one instead, which sorts before the query and so differs from it.
+template <unsigned Depth>
+inline PatternSampler find_tree_sampler(const NameNode* nodes, const NameSlot* slots, std::size_t count,
+                                        std::string_view name) noexcept {
+    const NameKey q = make_name_key(name);
+    const std::size_t slot = tree_descend<Depth>(nodes, q) - (std::size_t{1} << Depth);
+    const NameSlot& s = slots[slot < count ? slot : count - 1];
+    return slot_equals(s, q) ? s.sampler : nullptr;
 }
 
 }  // namespace velmora::detail

@@ -29,4 +29,15 @@ struct NameSlot {
     PatternSampler sampler;
 };
 
+// One node of the name tree that the dispatch searches: the same index laid
+// out breadth first (node 1 is the middle name, the children of node i are
+// 2 i and 2 i + 1), node 0 and the nodes past the last name left as fillers.
+// A node holds only the name's four big-endian words, zero past its end, so
+// that two nodes share a cache line and a node's four grandchildren fill two
+// adjacent lines; the search ends on a slot above, which has the length and
+// the sampler.
+struct NameNode {
+    std::uint64_t words[4];
+};
+
 }  // namespace velmora::detail

@@ -1,8 +1,13 @@
-// The packed name index and its search: the slots mirror the sorted index, and
-// the word comparison orders every query exactly as string views do.
+// The packed name index and its two searches: the slots mirror the sorted
+// index, the breadth-first tree holds it in in-order, and both searches order
+// every query exactly as string views do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,5 +103,205 @@ TEST(NameSearch, FindsExactlyTheNamesOfTheIndex) {
         ASSERT_EQ(found, exact ? pattern_registry[pattern_name_index[f]].sampler : nullptr) << q;
     }
 }
+
+// --- The breadth-first name tree -------------------------------------------
+
+namespace tree_checks {
+
+using velmora::detail::NameKey;
+using velmora::detail::NameNode;
+using velmora::detail::NameSlot;
+using velmora::detail::PatternSampler;
+using velmora::detail::find_tree_sampler;
+using velmora::detail::name_tree_depth;
+using velmora::detail::name_tree_position;
+using velmora::detail::pattern_name_tree;
+using velmora::detail::pattern_name_tree_depth;
+using velmora::detail::tree_lower_bound;
+
+std::array<std::uint64_t, 4> words_of(std::string_view name) {
+    unsigned char bytes[32] = {};
+    std::memcpy(bytes, name.data(), name.size() < 32 ? name.size() : 32);
+    std::array<std::uint64_t, 4> out{};
+    for (std::size_t w = 0; w < 4; ++w) {
+        for (std::size_t b = 0; b < 8; ++b) out[w] = (out[w] << 8) | bytes[8 * w + b];
+    }
+    return out;
+}
+
+bool node_is(const NameNode& n, const std::array<std::uint64_t, 4>& w) {
+    return n.words[0] == w[0] && n.words[1] == w[1] && n.words[2] == w[2] && n.words[3] == w[3];
+}
+
+// The nodes of a complete tree in in-order, by walking it (left child 2 i,
+// right child 2 i + 1), without the position formula.
+void in_order(std::size_t node, std::size_t nodes, std::vector<std::size_t>& out) {
+    if (node >= nodes) return;
+    in_order(2 * node, nodes, out);
+    out.push_back(node);
+    in_order(2 * node + 1, nodes, out);
+}
+
+// The most comparisons the halving lower-bound search over count sorted
+// names can make: every step keeps the larger of its two remainders.
+unsigned halving_worst_case(std::size_t count) {
+    unsigned steps = 0;
+    for (std::size_t n = count; n > 0; ++steps) {
+        const std::size_t h = n / 2;
+        n = (n - h - 1 > h) ? n - h - 1 : h;
+    }
+    return steps;
+}
+
+TEST(NameTree, DepthIsTheWorstCaseOfTheHalvingSearch) {
+    for (std::size_t count = 1; count <= 5000; ++count) {
+        ASSERT_EQ(name_tree_depth(count), halving_worst_case(count)) << count;
+    }
+    static_assert(name_tree_depth(1716) == 11, "1716 names take 11 comparisons");
+    EXPECT_EQ(pattern_name_tree_depth, name_tree_depth(pattern_count));
+    EXPECT_LE(pattern_name_tree_depth, 11u);
+}
+
+TEST(NameTree, PositionFormulaIsTheInOrderWalk) {
+    for (unsigned depth = 1; depth <= 12; ++depth) {
+        const std::size_t nodes = std::size_t{1} << depth;
+        std::vector<std::size_t> order;
+        in_order(1, nodes, order);
+        ASSERT_EQ(order.size(), nodes - 1);
+        for (std::size_t pos = 0; pos < order.size(); ++pos) {
+            ASSERT_EQ(name_tree_position(order[pos], depth), pos) << "depth " << depth << " node " << order[pos];
+        }
+    }
+}
+
+TEST(NameTree, HoldsTheSortedIndexInOrderThenFillers) {
+    const std::size_t nodes = std::size_t{1} << pattern_name_tree_depth;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(pattern_name_tree) % 64, 0u);
+    std::vector<std::size_t> order;
+    in_order(1, nodes, order);
+    const std::array<std::uint64_t, 4> filler = {~0ull, ~0ull, ~0ull, ~0ull};
+    for (std::size_t pos = 0; pos < order.size(); ++pos) {
+        const NameNode& n = pattern_name_tree[order[pos]];
+        if (pos < pattern_count) {
+            ASSERT_TRUE(node_is(n, words_of(slot_name(pos)))) << "node " << order[pos] << " slot " << pos;
+            if (pos > 0) {
+                ASSERT_LT(slot_name(pos - 1), slot_name(pos));
+            }
+        } else {
+            ASSERT_TRUE(node_is(n, filler)) << "node " << order[pos];
+        }
+    }
+    EXPECT_TRUE(node_is(pattern_name_tree[0], filler));
+}
+
+TEST(NameTree, LowerBoundMatchesStringViewOrderNearEveryName) {
+    for (const std::string& q : queries_near_every_name()) {
+        const std::size_t got = tree_lower_bound<pattern_name_tree_depth>(pattern_name_tree, pattern_name_slots,
+                                                                           pattern_count, make_name_key(q));
+        ASSERT_EQ(got, reference_lower_bound(q)) << "query of " << q.size() << " bytes: " << q;
+    }
+}
+
+TEST(NameTree, FindsExactlyTheNamesOfTheIndex) {
+    for (const std::string& q : queries_near_every_name()) {
+        const auto found =
+            find_tree_sampler<pattern_name_tree_depth>(pattern_name_tree, pattern_name_slots, pattern_count, q);
+        const std::size_t f = reference_lower_bound(q);
+        const bool exact = f < pattern_count && slot_name(f) == q;
+        ASSERT_EQ(found, exact ? pattern_registry[pattern_name_index[f]].sampler : nullptr) << q;
+    }
+    // Queries whose words equal a filler's: 32 bytes of 0xff, and longer.
+    for (const std::size_t n : {32u, 33u, 40u}) {
+        const std::string q(n, '\xff');
+        EXPECT_EQ(find_tree_sampler<pattern_name_tree_depth>(pattern_name_tree, pattern_name_slots, pattern_count, q),
+                  nullptr);
+        EXPECT_EQ(tree_lower_bound<pattern_name_tree_depth>(pattern_name_tree, pattern_name_slots, pattern_count,
+                                                            make_name_key(q)),
+                  pattern_count);
+    }
+}
+
+// A tree over a made-up sorted list, built as the generator builds the
+// registry's: names sharing long prefixes, of every length from 8 to 32.
+struct MadeUpIndex {
+    std::vector<std::string> names;
+    std::vector<NameSlot> slots;
+    std::vector<NameNode> tree;  // 2^depth nodes; alignment does not matter for correctness
+};
+
+std::vector<std::string> made_up_names(std::size_t count) {
+    std::set<std::string> names;
+    const char* styles[] = {"house", "house_deep", "techno", "jungle", "jungle_switch", "jungle_switchback"};
+    const char* moves[] = {"orbit", "orbit_wide", "bounce", "sway", "ricochet", "nod"};
+    for (std::size_t k = 0; names.size() < count; ++k) {
+        std::string n = std::string("beat_") + styles[k % 6] + "_" + moves[(k / 6) % 6] + "_" + std::to_string(k / 36);
+        if (n.size() > 32) n.erase(0, n.size() - 32);  // keep the distinct tail
+        names.insert(n);
+    }
+    return std::vector<std::string>(names.begin(), names.end());  // std::string orders as string views do
+}
+
+template <unsigned Depth>
+MadeUpIndex made_up_index(std::size_t count) {
+    MadeUpIndex x;
+    x.names = made_up_names(count);
+    for (std::size_t k = 0; k < x.names.size(); ++k) {
+        const auto w = words_of(x.names[k]);
+        // Each slot's sampler is a distinct non-null marker, never called.
+        x.slots.push_back(NameSlot{{w[0], w[1], w[2], w[3]}, static_cast<std::uint32_t>(x.names[k].size()),
+                                   reinterpret_cast<PatternSampler>(static_cast<std::uintptr_t>(k + 1) * 16)});
+    }
+    x.tree.resize(std::size_t{1} << Depth, NameNode{{~0ull, ~0ull, ~0ull, ~0ull}});
+    for (std::size_t node = 1; node < x.tree.size(); ++node) {
+        const std::size_t pos = name_tree_position(node, Depth);
+        if (pos < x.slots.size()) {
+            const NameSlot& s = x.slots[pos];
+            x.tree[node] = NameNode{{s.words[0], s.words[1], s.words[2], s.words[3]}};
+        }
+    }
+    return x;
+}
+
+template <unsigned Depth>
+void check_made_up_index(std::size_t count) {
+    const MadeUpIndex x = made_up_index<Depth>(count);
+    ASSERT_EQ(x.names.size(), count);
+    ASSERT_EQ(name_tree_depth(count), Depth);
+    std::vector<std::string> queries = {"", std::string(1, '\0'), std::string(40, 'z'), std::string(33, '\xff')};
+    for (const std::string& name : x.names) {
+        queries.push_back(name);
+        queries.push_back(name.substr(0, name.size() - 1));
+        queries.push_back(name.substr(0, 8));
+        for (const char c : {'\0', '_', 'z', '\xff'}) {
+            queries.push_back(name + c);
+            queries.push_back(name.substr(0, name.size() - 1) + c);
+        }
+        queries.push_back(name + std::string(40, '_'));
+    }
+    for (const std::string& q : queries) {
+        const std::size_t want =
+            static_cast<std::size_t>(std::lower_bound(x.names.begin(), x.names.end(), q,
+                                                      [](const std::string& a, const std::string& b) {
+                                                          return std::string_view(a) < std::string_view(b);
+                                                      }) -
+                                     x.names.begin());
+        ASSERT_EQ(tree_lower_bound<Depth>(x.tree.data(), x.slots.data(), count, make_name_key(q)), want)
+            << count << " names, query " << q;
+        const bool exact = want < count && x.names[want] == q;
+        ASSERT_EQ(find_tree_sampler<Depth>(x.tree.data(), x.slots.data(), count, q),
+                  exact ? x.slots[want].sampler : nullptr)
+            << count << " names, query " << q;
+    }
+}
+
+// 1716 names (11 levels, fillers past the last), 1023 (10 full levels, no
+// filler: past the last name the search turns right at every level), 1024
+// (one name on the 11th level) and 1.
+TEST(NameTree, MadeUpIndexOf1716Names) { check_made_up_index<11>(1716); }
+TEST(NameTree, MadeUpIndexOf1023Names) { check_made_up_index<10>(1023); }
+TEST(NameTree, MadeUpIndexOf1024Names) { check_made_up_index<11>(1024); }
+TEST(NameTree, MadeUpIndexOf1Name) { check_made_up_index<1>(1); }
+
+}  // namespace tree_checks
 
 }  // namespace

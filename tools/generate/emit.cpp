@@ -1,6 +1,7 @@
 #include "emit.hpp"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <cstdint>
 #include <fstream>
@@ -75,6 +76,48 @@ std::string collection_header(const Collection& c) {
     return o.str();
 }
 
+// The four big-endian words of a name's first 32 bytes, zero past its end.
+std::array<std::uint64_t, kNameKeyBytes / 8> name_words(const std::string& name) {
+    std::array<std::uint64_t, kNameKeyBytes / 8> words{};
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        for (std::size_t b = 0; b < 8; ++b) {
+            const std::size_t at = w * 8 + b;
+            const unsigned char byte = at < name.size() ? static_cast<unsigned char>(name[at]) : 0;
+            words[w] = (words[w] << 8) | byte;
+        }
+    }
+    return words;
+}
+
+void write_words(std::ostream& o, const std::array<std::uint64_t, kNameKeyBytes / 8>& words) {
+    o << '{';
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        o << (w ? ", " : "") << "0x" << std::hex << std::setw(16) << std::setfill('0') << words[w] << std::dec
+          << std::setfill(' ') << "u";
+    }
+    o << '}';
+}
+
+// The levels of a complete binary tree over count sorted names:
+// floor(log2(count)) + 1.
+unsigned tree_depth(std::size_t count) {
+    unsigned d = 0;
+    while (count >> d) ++d;
+    return d;
+}
+
+// The slot of the sorted index that node i of the breadth-first tree holds
+// (the p-th node of level l holds slot (2 p + 1) 2^(depth - 1 - l) - 1), or a
+// slot past the last name for a filler. Node 0 is a filler.
+std::size_t tree_slot(std::size_t node, unsigned depth, std::size_t count) {
+    if (node == 0) {
+        return count;
+    }
+    const unsigned level = tree_depth(node) - 1;
+    const std::size_t p = node - (std::size_t{1} << level);
+    return ((2 * p + 1) << (depth - 1 - level)) - 1;
+}
+
 // The registry's declarations: what the dispatch and the tests include,
 // without the tables behind the samplers.
 std::string registry_header(const std::vector<Collection>& all) {
@@ -92,7 +135,11 @@ std::string registry_header(const std::vector<Collection>& all) {
     o << "inline constexpr std::size_t pattern_count = " << count << ";\n\n";
     o << "extern const RegistryEntry pattern_registry[pattern_count];\n";
     o << "extern const std::uint64_t pattern_name_index[pattern_count];\n";
-    o << "extern const NameSlot pattern_name_slots[pattern_count];\n";
+    o << "extern const NameSlot pattern_name_slots[pattern_count];\n\n";
+    o << "// The index as a complete binary tree in breadth-first order (see\n"
+         "// registry_table.cpp), of this many levels.\n";
+    o << "inline constexpr unsigned pattern_name_tree_depth = " << tree_depth(count) << ";\n";
+    o << "extern const NameNode pattern_name_tree[std::size_t{1} << pattern_name_tree_depth];\n";
     o << "\n}  // namespace velmora::detail\n\n#pragma GCC visibility pop\n";
     return o.str();
 }
@@ -119,7 +166,8 @@ std::string registry_source(const std::vector<Collection>& all) {
     o << "// The registry of " << order.size()
       << " tabulated patterns in collection order and the index of their\n"
          "// positions sorted by name (byte-wise, shorter prefix first), also packed\n"
-         "// for the search as one slot of name words, length and sampler each.\n"
+         "// as one slot of name words, length and sampler each, and laid out as the\n"
+         "// breadth-first name tree that the dispatch searches.\n"
          "// The only unit that includes every collection header.\n";
     o << "#include \"registry_table.hpp\"\n\n";
     for (const Collection& c : all) {
@@ -146,19 +194,40 @@ std::string registry_source(const std::vector<Collection>& all) {
         const Pattern& p = *order[k];
         require(p.name.size() <= kNameKeyBytes && p.name.find('\0') == std::string::npos,
                 "pattern " + p.name + ": the name index holds names of at most 32 bytes without zero bytes");
-        o << "    {{";
-        for (std::size_t w = 0; w < kNameKeyBytes / 8; ++w) {
-            std::uint64_t word = 0;
-            for (std::size_t b = 0; b < 8; ++b) {
-                const std::size_t at = w * 8 + b;
-                const unsigned char byte = at < p.name.size() ? static_cast<unsigned char>(p.name[at]) : 0;
-                word = (word << 8) | byte;
-            }
-            o << (w ? ", " : "") << "0x" << std::hex << std::setw(16) << std::setfill('0') << word << std::dec
-              << std::setfill(' ') << "u";
-        }
-        o << "}, " << p.name.size() << ", &" << owner[k]->space << "::sample_" << p.name << "},  // " << p.name
+        o << "    {";
+        write_words(o, name_words(p.name));
+        o << ", " << p.name.size() << ", &" << owner[k]->space << "::sample_" << p.name << "},  // " << p.name
           << "\n";
+    }
+    o << "};\n\n";
+    // The name tree that the dispatch searches: the same index breadth first,
+    // node 0 and the nodes past the last name as fillers of all-ones words.
+    const unsigned depth = tree_depth(index.size());
+    const std::size_t nodes = std::size_t{1} << depth;
+    const std::array<std::uint64_t, kNameKeyBytes / 8> filler = {~0ull, ~0ull, ~0ull, ~0ull};
+    std::vector<int> held(index.size(), 0);
+    for (std::size_t node = 0; node < nodes; ++node) {
+        const std::size_t slot = tree_slot(node, depth, index.size());
+        if (slot < index.size()) ++held[slot];
+    }
+    require(std::all_of(held.begin(), held.end(), [](int h) { return h == 1; }),
+            "the name tree holds every slot of the name index exactly once");
+    o << "// The index as a complete binary tree of " << depth
+      << " levels in breadth-first order, the words\n"
+         "// of each node's name only: node 1 the middle name, the children of node i\n"
+         "// at 2 i and 2 i + 1, fillers of all-ones words at node 0 and past the last\n"
+         "// name. A search ends on a slot of pattern_name_slots.\n";
+    o << "alignas(64) constexpr NameNode pattern_name_tree[" << nodes << "] = {\n";
+    for (std::size_t node = 0; node < nodes; ++node) {
+        const std::size_t slot = tree_slot(node, depth, index.size());
+        o << "    ";
+        if (slot < index.size()) {
+            write_words(o, name_words(order[index[slot]]->name));
+            o << ",  // " << node << ": slot " << slot << ", " << order[index[slot]]->name << "\n";
+        } else {
+            write_words(o, filler);
+            o << ",  // " << node << ": filler\n";
+        }
     }
     o << "};\n\n}  // namespace velmora::detail\n";
     return o.str();
