@@ -6,7 +6,7 @@
 //     search over the sorted slots) followed by the same row read;
 //   - the tree, the sorted slots and the map over a synthetic index of
 //     exactly 1716 names, for a registry of full size (the samplers are the
-//     real ones, cycled);
+//     real ones, cycled), and the tree and the map there without the row read;
 //   - a direct sample_<name>, procedural names by name and directly, an
 //     unknown name (the failure path) and catalogue().
 // Every case walks the same precomputed arrays of names and pips, so the
@@ -226,6 +226,33 @@ void BM_synthetic_1716_unordered_map(benchmark::State& state) {
     state.counters["names"] = static_cast<double>(s.slots.size());
 }
 BENCHMARK(BM_synthetic_1716_unordered_map);
+
+// The lookups alone, without calling the sampler: the sum of the sampler
+// addresses keeps them from being optimised away.
+template <typename Find>
+void walk_lookups(benchmark::State& state, const Queries& q, Find find) {
+    std::size_t i = 0;
+    std::uintptr_t acc = 0;
+    for (auto _ : state) {
+        acc += reinterpret_cast<std::uintptr_t>(find(q.names[i++ & (kQueries - 1)]));
+    }
+    benchmark::DoNotOptimize(acc);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_synthetic_1716_tree_lookup_only(benchmark::State& state) {
+    const Synthetic& s = synthetic();
+    walk_lookups(state, synthetic_queries(), [&s](std::string_view n) {
+        return velmora::detail::find_tree_sampler<kSyntheticDepth>(s.tree, s.slots.data(), s.slots.size(), n);
+    });
+}
+BENCHMARK(BM_synthetic_1716_tree_lookup_only);
+
+void BM_synthetic_1716_unordered_map_lookup_only(benchmark::State& state) {
+    const Synthetic& s = synthetic();
+    walk_lookups(state, synthetic_queries(), [&s](std::string_view n) { return s.map.find(n)->second; });
+}
+BENCHMARK(BM_synthetic_1716_unordered_map_lookup_only);
 
 // --- Direct samplers, procedural names, failure path, catalogue ------------
 
