@@ -13,11 +13,7 @@ namespace gen {
 Rows box_rows(const Drums& d) {
     const int n = d.period;
     const double b = bars_of(d);
-    std::vector<double> w(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        w[static_cast<std::size_t>(i)] = 0.4 + activity(d, i);
-    }
-    const std::vector<double> theta = weighted_phase(w);
+    const std::vector<double> theta = activity_phase(d, 0.4);
     const double norm = std::tanh(2.5);
     return tabulate(n, [&](int i) {
         const double phi = b * theta[static_cast<std::size_t>(i)];

@@ -44,6 +44,14 @@ double activity(const Drums& d, int i) {
            0.4 * (d.v(Group::bass, i) + d.v(Group::crash, i));
 }
 
+std::vector<double> activity_phase(const Drums& d, double base) {
+    std::vector<double> w(static_cast<std::size_t>(d.period));
+    for (int i = 0; i < d.period; ++i) {
+        w[static_cast<std::size_t>(i)] = base + activity(d, i);
+    }
+    return weighted_phase(w);
+}
+
 int bars_of(const Drums& d) { return d.period / 256; }
 
 double reach_cap(double u, double top, double soft) {

@@ -29,6 +29,10 @@ Rows gesture_rows(int n, const std::vector<std::pair<std::vector<DrumGesture>, b
 // orbit's activity of row i.
 double activity(const Drums& d, int i);
 
+// The rhythm-weighted phase of the weights base + activity over one loop
+// (phi(0) = 0, one turn a loop): the travelling archetypes' clock.
+std::vector<double> activity_phase(const Drums& d, double base);
+
 // Bars in the loop (256 pips a bar).
 int bars_of(const Drums& d);
 

@@ -15,11 +15,7 @@ namespace gen {
 Rows pendulum_rows(const Drums& d) {
     const int n = d.period;
     const double b = bars_of(d);
-    std::vector<double> w(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        w[static_cast<std::size_t>(i)] = 0.5 + activity(d, i);
-    }
-    const std::vector<double> theta = weighted_phase(w);
+    const std::vector<double> theta = activity_phase(d, 0.5);
     return tabulate(n, [&](int i) {
         const double t = b * theta[static_cast<std::size_t>(i)];
         const double alpha = (0.90 + 0.12 * soft_limit(activity(d, i), 1.0, 0.2)) * std::sin(t);

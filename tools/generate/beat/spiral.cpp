@@ -13,11 +13,7 @@ namespace gen {
 
 Rows spiral_rows(const Drums& d) {
     const int n = d.period;
-    std::vector<double> w(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        w[static_cast<std::size_t>(i)] = 0.4 + activity(d, i);
-    }
-    const std::vector<double> theta = weighted_phase(w);
+    const std::vector<double> theta = activity_phase(d, 0.4);
     return tabulate(n, [&](int i) {
         const double t = theta[static_cast<std::size_t>(i)];
         const double r = 0.36 + 0.125 * (1.0 - std::cos(t)) + 0.05 * soft_limit(activity(d, i), 1.0, 0.2);
