@@ -1,9 +1,10 @@
 // Sampling speed, side by side in one Google Benchmark run:
 //   - sample(name, pip) over every tabulated name in a fixed random order,
 //     against a std::unordered_map<std::string_view, sampler> lookup of the
-//     same names followed by the same row read, and against the two searches
+//     same names followed by the sampler call, and against the two searches
 //     alone (the breadth-first name tree that sample uses and the plain
-//     search over the sorted slots) followed by the same row read;
+//     search over the sorted slots) followed by the sampler call, and the
+//     tree followed by the row read from its entry, as sample does;
 //   - the tree, the sorted slots and the map over a synthetic index of
 //     exactly 1716 names, for a registry of full size (the samplers are the
 //     real ones, cycled), and the tree and the map there without the row read;
@@ -35,6 +36,7 @@ namespace {
 using velmora::Offset3;
 using velmora::detail::NameNode;
 using velmora::detail::NameSlot;
+using velmora::detail::NameTreeEntry;
 using velmora::detail::PatternSampler;
 
 constexpr std::size_t kQueries = 1 << 14;  // a power of two: the walk masks the counter
@@ -85,13 +87,25 @@ constexpr unsigned kSyntheticDepth = velmora::detail::name_tree_depth(kSynthetic
 
 // 1716 distinct names shaped like the collections' (the real names of
 // today's registry, style-by-archetype names sharing the long prefix "beat_",
-// numbered families), each bound to a real sampler, cycled.
+// numbered families), each bound to a real pattern (sampler, period and
+// table), cycled.
 struct Synthetic {
     std::vector<std::string> names;
     std::vector<NameSlot> slots;  // sorted by name, as the generated index is
     alignas(64) NameNode tree[std::size_t{1} << kSyntheticDepth];
+    alignas(64) NameTreeEntry entries[std::size_t{1} << kSyntheticDepth];
     SamplerMap map;
 };
+
+// The registry's tree entries by slot, for binding the synthetic names.
+std::vector<NameTreeEntry> registry_entries_by_slot() {
+    namespace d = velmora::detail;
+    std::vector<NameTreeEntry> by_slot(d::pattern_count);
+    for (const NameTreeEntry& e : d::pattern_name_tree_entries) {
+        if (e.slot < d::pattern_count) by_slot[e.slot] = e;
+    }
+    return by_slot;
+}
 
 // Adds a name unless it is there already, up to kSyntheticCount names.
 void add_name(std::vector<std::string>& names, std::string name) {
@@ -122,14 +136,17 @@ const Synthetic& synthetic() {
                                     std::to_string(k / 160 + 2));
         }
         std::sort(out.names.begin(), out.names.end());
-        const auto& reg = velmora::detail::pattern_registry;
+        const std::vector<NameTreeEntry> real = registry_entries_by_slot();
+        std::vector<NameTreeEntry> bound;
         for (std::size_t k = 0; k < out.names.size(); ++k) {
             const velmora::detail::NameKey key = velmora::detail::make_name_key(out.names[k]);
-            NameSlot slot{{key.words[0], key.words[1], key.words[2], key.words[3]},
-                          static_cast<std::uint32_t>(key.length),
-                          reg[k % velmora::detail::pattern_count].sampler};
-            out.slots.push_back(slot);
-            out.map.emplace(out.names[k], slot.sampler);
+            NameTreeEntry e = real[k % real.size()];
+            e.length = static_cast<std::uint32_t>(key.length);
+            e.slot = k;
+            bound.push_back(e);
+            out.slots.push_back(
+                NameSlot{{key.words[0], key.words[1], key.words[2], key.words[3]}, e.length, e.sampler});
+            out.map.emplace(out.names[k], e.sampler);
         }
         // The same names as a breadth-first tree, built as the generator
         // builds the registry's.
@@ -139,8 +156,10 @@ const Synthetic& synthetic() {
             if (slot < out.slots.size()) {
                 const NameSlot& from = out.slots[slot];
                 out.tree[node] = NameNode{{from.words[0], from.words[1], from.words[2], from.words[3]}};
+                out.entries[node] = bound[slot];
             } else {
                 out.tree[node] = NameNode{{~0ull, ~0ull, ~0ull, ~0ull}};
+                out.entries[node] = NameTreeEntry{0, 0, nullptr, nullptr, out.slots.size()};
             }
         }
         return out;
@@ -181,15 +200,32 @@ void BM_baseline_unordered_map(benchmark::State& state) {
 }
 BENCHMARK(BM_baseline_unordered_map);
 
+// The row that sample reads from the entry a tree search ends on.
+Offset3 entry_row(const NameTreeEntry* e, int pip) {
+    return e->rows[velmora::wrap_pip(pip, static_cast<int>(e->period))];
+}
+
 void BM_registry_tree_search(benchmark::State& state) {
     namespace d = velmora::detail;
     walk(state, tabulated_queries(), [](std::string_view n, int p) {
-        return d::find_tree_sampler<d::pattern_name_tree_depth>(d::pattern_name_tree, d::pattern_name_slots,
-                                                                d::pattern_count, n)(p);
+        return entry_row(d::find_tree_entry<d::pattern_name_tree_depth>(d::pattern_name_tree,
+                                                                         d::pattern_name_tree_entries, n),
+                         p);
     });
     state.counters["names"] = static_cast<double>(d::pattern_count);
 }
 BENCHMARK(BM_registry_tree_search);
+
+// The same search, then the call through the entry's sampler.
+void BM_registry_tree_search_sampler_call(benchmark::State& state) {
+    namespace d = velmora::detail;
+    walk(state, tabulated_queries(), [](std::string_view n, int p) {
+        return d::find_tree_entry<d::pattern_name_tree_depth>(d::pattern_name_tree, d::pattern_name_tree_entries, n)
+            ->sampler(p);
+    });
+    state.counters["names"] = static_cast<double>(d::pattern_count);
+}
+BENCHMARK(BM_registry_tree_search_sampler_call);
 
 void BM_registry_sorted_search(benchmark::State& state) {
     namespace d = velmora::detail;
@@ -205,7 +241,7 @@ BENCHMARK(BM_registry_sorted_search);
 void BM_synthetic_1716_tree_search(benchmark::State& state) {
     const Synthetic& s = synthetic();
     walk(state, synthetic_queries(), [&s](std::string_view n, int p) {
-        return velmora::detail::find_tree_sampler<kSyntheticDepth>(s.tree, s.slots.data(), s.slots.size(), n)(p);
+        return entry_row(velmora::detail::find_tree_entry<kSyntheticDepth>(s.tree, s.entries, n), p);
     });
     state.counters["names"] = static_cast<double>(s.slots.size());
 }
@@ -227,8 +263,8 @@ void BM_synthetic_1716_unordered_map(benchmark::State& state) {
 }
 BENCHMARK(BM_synthetic_1716_unordered_map);
 
-// The lookups alone, without calling the sampler: the sum of the sampler
-// addresses keeps them from being optimised away.
+// The lookups alone, without reading a row: the sum of the addresses found
+// keeps them from being optimised away.
 template <typename Find>
 void walk_lookups(benchmark::State& state, const Queries& q, Find find) {
     std::size_t i = 0;
@@ -243,7 +279,7 @@ void walk_lookups(benchmark::State& state, const Queries& q, Find find) {
 void BM_synthetic_1716_tree_lookup_only(benchmark::State& state) {
     const Synthetic& s = synthetic();
     walk_lookups(state, synthetic_queries(), [&s](std::string_view n) {
-        return velmora::detail::find_tree_sampler<kSyntheticDepth>(s.tree, s.slots.data(), s.slots.size(), n);
+        return velmora::detail::find_tree_entry<kSyntheticDepth>(s.tree, s.entries, n);
     });
 }
 BENCHMARK(BM_synthetic_1716_tree_lookup_only);

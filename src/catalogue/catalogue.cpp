@@ -84,10 +84,10 @@ PatternSampler find_procedural(std::string_view name) noexcept {
 }
 
 // Lower-bound search down the breadth-first name tree, one comparison a
-// level, then one exact-match check of the index slot it stops on.
-PatternSampler find_tabulated(std::string_view name) noexcept {
-    return detail::find_tree_sampler<detail::pattern_name_tree_depth>(
-        detail::pattern_name_tree, detail::pattern_name_slots, detail::pattern_count, name);
+// level, then one exact-match check of the node it stops on.
+const detail::NameTreeEntry* find_tabulated(std::string_view name) noexcept {
+    return detail::find_tree_entry<detail::pattern_name_tree_depth>(detail::pattern_name_tree,
+                                                                    detail::pattern_name_tree_entries, name);
 }
 
 }  // namespace
@@ -101,8 +101,12 @@ Offset3 sample(std::string_view name, int pip) {
     if (const PatternSampler s = find_procedural(name)) {
         return s(pip);
     }
-    if (const PatternSampler s = find_tabulated(name)) {
-        return s(pip);
+    // The entry's sampler returns the row of its table at the wrapped pip;
+    // the row is read here from the entry instead, without the indirect call,
+    // whose target the processor cannot predict when names vary from call to
+    // call.
+    if (const detail::NameTreeEntry* e = find_tabulated(name)) {
+        return e->rows[wrap_pip(pip, static_cast<int>(e->period))];
     }
     throw std::invalid_argument(std::string("Unknown dance rudiment: ").append(name));
 }

@@ -15,10 +15,10 @@
 //
 // Two layouts of the same sorted index are searched here: the slots in index
 // order (lower_bound_slot, find_slot_sampler), and the name tree that the
-// dispatch uses (tree_lower_bound, find_tree_sampler): the names' words alone
+// dispatch uses (tree_lower_bound, find_tree_entry): the names' words alone
 // in breadth-first order, so that the nodes a search may reach next can be
 // fetched ahead of the comparison that picks one of them, with the final
-// check on the slot it ends on. Both find the same lower bound.
+// check on the node it ends on. Both find the same lower bound.
 #pragma once
 
 #include <cstddef>
@@ -169,26 +169,31 @@ inline PatternSampler find_slot_sampler(const NameSlot* slots, std::size_t count
 // adjacent lines that can be fetched ahead.
 //
 // The search goes down exactly d levels, one comparison of words a level,
-// going right where the node's words are less than the query's. After d
-// levels the node number i lies in [2^d, 2^(d+1)) and its low d bits spell
-// the path, which is the count of in-order positions whose words are less:
-// i - 2^d, an index slot. The one equality check, words and length, reads
-// that slot of the sorted slots (the last name where the search ran past
-// the last one).
+// going right where the node's words are less than the query's and left
+// otherwise. The last node where it went left is the first name in in-order
+// whose words are not less than the query's: the lower bound by words. The
+// search keeps that node as it goes, at no cost to the descent (the same
+// comparison picks both), so it ends on a node it has just read. The one
+// equality check compares that node's words and its entry's length with the
+// query's; the entry (NameTreeEntry, at the node's offset in an array of its
+// own) also has the period and table that the dispatch reads, and it is
+// fetched while the search is still on its way down.
 //
 // The words alone order the names exactly as string views do, since no name
 // has a zero byte or more than 32 bytes, and the same holds against a query
 // that its words hold whole. A query that they miss part of (one longer than
 // 32 bytes, or one with a zero byte among its first 32) has the words of at
 // most one name, which is then a proper prefix of the query and sorts before
-// it although its words are not less: the search stops on that name's slot,
-// one before the string-view lower bound, and the length check refuses it.
+// it although its words are not less: the search stops on that name, one
+// before the string-view lower bound, and the length check refuses it.
 // Leaving the length out of the steps keeps them to four words.
 //
 // Fillers (node 0 and the nodes whose in-order position is count or more) hold
 // all-ones words: greater than any name's (names are ASCII) and never less
-// than a query's, so the comparisons stay in index order and the search runs
-// into the fillers only where the query sorts after every name.
+// than a query's, so the comparisons stay in index order and the search ends
+// on a filler (node 0 where it never went left) only where the query sorts
+// after every name. A filler's entry has length 0, which no query with its
+// words has.
 
 // floor(log2(count)) + 1: the levels of the tree, the most comparisons a
 // lower-bound search over count sorted names makes.
@@ -208,7 +213,8 @@ constexpr std::size_t name_tree_position(std::size_t node, unsigned depth) noexc
 }
 
 // The top levels of a tree that stay in the first-level cache between
-// searches: 127 nodes, 4 KiB. Nodes below them are fetched ahead.
+// searches: 127 nodes, 4 KiB. Nodes below them are fetched ahead, and so are
+// their entries, one of which the search is likely to end on.
 inline constexpr unsigned name_tree_hot_levels = 7;
 
 // True when the node's words are less than the query's, as 256-bit numbers.
@@ -218,7 +224,12 @@ inline bool node_less(const NameNode& s, const NameKey& q) noexcept {
     return (s.words[0] < q.words[0]) | ((s.words[0] == q.words[0]) & lt1);
 }
 
-inline void prefetch_line(const char* p) noexcept {
+inline bool node_words_equal(const NameNode& s, const NameKey& q) noexcept {
+    return ((s.words[0] ^ q.words[0]) | (s.words[1] ^ q.words[1]) | (s.words[2] ^ q.words[2]) |
+            (s.words[3] ^ q.words[3])) == 0;
+}
+
+inline void prefetch_line(const void* p) noexcept {
 #if defined(__GNUC__) || defined(__clang__)
     __builtin_prefetch(p);
 #else
@@ -228,13 +239,15 @@ inline void prefetch_line(const char* p) noexcept {
 
 // One level of the descent, on byte offsets into the nodes array: from node
 // i at offset o = 32 i to node 2 i + 1 (offset 2 o + 32) when node i's words
-// are less than the query's, else to node 2 i (offset 2 o). On x86-64 the
-// comparison is one chain of subtractions with borrow, least significant word
-// first, whose last borrow picks the offset; written out because the
-// compilers' borrow intrinsics store every unused difference to memory, and
-// the search is short enough that every instruction shows.
-inline std::size_t tree_step(const NameNode* nodes, std::size_t o, const NameKey& q) noexcept {
-    std::size_t left = 2 * o;
+// are less than the query's, else to node 2 i (offset 2 o), and then node i
+// becomes the candidate. On x86-64 the comparison is one chain of
+// subtractions with borrow, least significant word first, whose last borrow
+// picks both; written out because the compilers' borrow intrinsics store
+// every unused difference to memory, and the search is short enough that
+// every instruction shows.
+inline std::size_t tree_step(const NameNode* nodes, std::size_t o, std::size_t& candidate,
+                             const NameKey& q) noexcept {
+    std::size_t next = 2 * o;
     const std::size_t right = 2 * o + sizeof(NameNode);
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     const NameNode& s = *reinterpret_cast<const NameNode*>(reinterpret_cast<const char*>(nodes) + o);
@@ -247,64 +260,74 @@ inline std::size_t tree_step(const NameNode* nodes, std::size_t o, const NameKey
         "sbbq %[q1], %[t]\n\t"
         "movq %[s0], %[t]\n\t"
         "sbbq %[q0], %[t]\n\t"
-        "cmovbq %[right], %[left]"
-        : [t] "=&r"(scratch), [left] "+r"(left)
+        "cmovbq %[right], %[next]\n\t"
+        "cmovaeq %[o], %[candidate]"
+        : [t] "=&r"(scratch), [next] "+r"(next), [candidate] "+r"(candidate)
         : [s0] "m"(s.words[0]), [s1] "m"(s.words[1]), [s2] "m"(s.words[2]), [s3] "m"(s.words[3]),
           [q0] "r"(q.words[0]), [q1] "r"(q.words[1]), [q2] "r"(q.words[2]), [q3] "r"(q.words[3]),
-          [right] "r"(right)
+          [right] "r"(right), [o] "r"(o)
         : "cc");
-    return left;
 #else
-    return node_less(nodes[o / sizeof(NameNode)], q) ? right : left;
+    if (node_less(nodes[o / sizeof(NameNode)], q)) {
+        next = right;
+    } else {
+        candidate = o;
+    }
 #endif
+    return next;
 }
 
-// The leaf number i in [2^Depth, 2^(Depth+1)) that the Depth levels of the
-// descent end on. The nodes array holds 2^Depth nodes, 64-byte aligned. Below
-// the hot levels, the four grandchildren of the node in hand (nodes 4 i to
-// 4 i + 3, 128 bytes at offset 4 o, two whole lines) are fetched while it is
-// compared, so that the level after next is in the cache when the search
-// reaches it; the deepest two levels have no grandchildren to fetch.
+// The node that the Depth levels of the descent end on, the last one where
+// it went left (node 0 where it never did). The nodes and entries arrays hold
+// 2^Depth nodes each, 64-byte aligned. Below the hot levels, the four
+// grandchildren of the node in hand (nodes 4 i to 4 i + 3, 128 bytes at
+// offset 4 o, two whole lines) are fetched while it is compared, so that the
+// level after next is in the cache when the search reaches it (the deepest
+// two levels have no grandchildren to fetch), and so is the node's entry.
 template <unsigned Depth>
-inline std::size_t tree_descend(const NameNode* nodes, const NameKey& q) noexcept {
+inline std::size_t tree_search(const NameNode* nodes, const NameTreeEntry* entries, const NameKey& q) noexcept {
     static_assert(Depth >= 1 && Depth < 32, "a name tree has 1 to 31 levels");
     const char* base = reinterpret_cast<const char*>(nodes);
+    const char* entry_base = reinterpret_cast<const char*>(entries);
     std::size_t o = sizeof(NameNode);  // node 1
+    std::size_t candidate = 0;         // node 0, a filler
     for (unsigned level = 0; level < Depth; ++level) {
         if (level + 2 >= name_tree_hot_levels && level + 3 <= Depth) {
             prefetch_line(base + 4 * o);
             prefetch_line(base + 4 * o + 64);
         }
-        o = tree_step(nodes, o, q);
+        if (level >= name_tree_hot_levels) {
+            prefetch_line(entry_base + o);
+        }
+        o = tree_step(nodes, o, candidate, q);
     }
-    return o / sizeof(NameNode);
+    return candidate / sizeof(NameNode);
 }
 
 // The first index slot whose name is not less than the query (count when
-// there is none), in Depth comparisons: the descent, moved on by one slot
-// where it stopped on a name with the query's words but another length (a
-// proper prefix of the query). The dispatch needs only the equality check;
-// this is the search's full result, for checking it against string-view
-// order. slots is the sorted index of count names that the tree holds.
+// there is none), in Depth comparisons: the slot of the node the search ends
+// on, moved on by one where that node has the query's words but another
+// length (a proper prefix of the query). The dispatch needs only the equality
+// check; this is the search's full result, for checking it against
+// string-view order.
 template <unsigned Depth>
-inline std::size_t tree_lower_bound(const NameNode* nodes, const NameSlot* slots, std::size_t count,
-                                    const NameKey& q) noexcept {
-    const std::size_t slot = tree_descend<Depth>(nodes, q) - (std::size_t{1} << Depth);
-    const bool early = slot < count && slot_words_equal(slots[slot], q) && slots[slot].length != q.length;
-    return slot + (early ? 1 : 0);
+inline std::size_t tree_lower_bound(const NameNode* nodes, const NameTreeEntry* entries, const NameKey& q) noexcept {
+    const std::size_t node = tree_search<Depth>(nodes, entries, q);
+    const NameTreeEntry& e = entries[node];
+    const bool early = e.length != 0 && e.length != q.length && node_words_equal(nodes[node], q);
+    return e.slot + (early ? 1 : 0);
 }
 
-// The sampler of the name that equals the query, or null: the descent in
-// Depth comparisons, then one equality check, words and length, of the slot
-// of the sorted index that it names. Past the last name it checks the last
-// one instead, which sorts before the query and so differs from it.
+// The entry of the name that equals the query, or null: the descent in Depth
+// comparisons, then one equality check, words and length, of the node that
+// it ends on.
 template <unsigned Depth>
-inline PatternSampler find_tree_sampler(const NameNode* nodes, const NameSlot* slots, std::size_t count,
-                                        std::string_view name) noexcept {
+inline const NameTreeEntry* find_tree_entry(const NameNode* nodes, const NameTreeEntry* entries,
+                                            std::string_view name) noexcept {
     const NameKey q = make_name_key(name);
-    const std::size_t slot = tree_descend<Depth>(nodes, q) - (std::size_t{1} << Depth);
-    const NameSlot& s = slots[slot < count ? slot : count - 1];
-    return slot_equals(s, q) ? s.sampler : nullptr;
+    const std::size_t node = tree_search<Depth>(nodes, entries, q);
+    const NameTreeEntry& e = entries[node];
+    return (node_words_equal(nodes[node], q) & (e.length == q.length)) ? &e : nullptr;
 }
 
 }  // namespace velmora::detail

@@ -34,10 +34,26 @@ struct NameSlot {
 // 2 i and 2 i + 1), node 0 and the nodes past the last name left as fillers.
 // A node holds only the name's four big-endian words, zero past its end, so
 // that two nodes share a cache line and a node's four grandchildren fill two
-// adjacent lines; the search ends on a slot above, which has the length and
-// the sampler.
+// adjacent lines.
 struct NameNode {
     std::uint64_t words[4];
 };
+
+// What the dispatch reads of the node that a search ends on, in an array of
+// its own in the tree's order and of the same 32 bytes a node, so that node
+// i's entry sits at node i's byte offset: the name's length, the period and
+// table of its pattern, its sampler and its slot of the sorted index. A
+// filler's entry has length 0, no period, table or sampler, and the slot one
+// past the last name.
+struct NameTreeEntry {
+    std::uint32_t length;
+    std::uint32_t period;
+    const Offset3* rows;
+    PatternSampler sampler;
+    std::uint64_t slot;
+};
+
+static_assert(sizeof(NameNode) == 32 && sizeof(NameTreeEntry) == sizeof(NameNode),
+              "a node and its entry share their byte offset");
 
 }  // namespace velmora::detail

@@ -110,13 +110,14 @@ namespace tree_checks {
 
 using velmora::detail::NameKey;
 using velmora::detail::NameNode;
-using velmora::detail::NameSlot;
 using velmora::detail::PatternSampler;
-using velmora::detail::find_tree_sampler;
+using velmora::detail::NameTreeEntry;
+using velmora::detail::find_tree_entry;
 using velmora::detail::name_tree_depth;
 using velmora::detail::name_tree_position;
 using velmora::detail::pattern_name_tree;
 using velmora::detail::pattern_name_tree_depth;
+using velmora::detail::pattern_name_tree_entries;
 using velmora::detail::tree_lower_bound;
 
 std::array<std::uint64_t, 4> words_of(std::string_view name) {
@@ -194,28 +195,61 @@ TEST(NameTree, HoldsTheSortedIndexInOrderThenFillers) {
     EXPECT_TRUE(node_is(pattern_name_tree[0], filler));
 }
 
+// Every node's entry belongs to the name the node holds: its slot, length,
+// its pattern's period and sampler, and a table whose rows are the
+// sampler's, bit for bit, over the whole period. Fillers have none.
+TEST(NameTree, EntriesDescribeTheirNodes) {
+    const std::size_t nodes = std::size_t{1} << pattern_name_tree_depth;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(pattern_name_tree_entries) % 64, 0u);
+    for (std::size_t node = 0; node < nodes; ++node) {
+        const NameTreeEntry& e = pattern_name_tree_entries[node];
+        const std::size_t pos = node == 0 ? pattern_count : name_tree_position(node, pattern_name_tree_depth);
+        if (pos >= pattern_count) {
+            ASSERT_EQ(e.length, 0u) << "node " << node;
+            ASSERT_EQ(e.period, 0u) << "node " << node;
+            ASSERT_EQ(e.rows, nullptr) << "node " << node;
+            ASSERT_EQ(e.sampler, nullptr) << "node " << node;
+            ASSERT_EQ(e.slot, pattern_count) << "node " << node;
+            continue;
+        }
+        const auto& entry = pattern_registry[pattern_name_index[pos]];
+        ASSERT_EQ(e.slot, pos) << "node " << node;
+        ASSERT_EQ(e.length, entry.info.name.size()) << entry.info.name;
+        ASSERT_EQ(static_cast<int>(e.period), entry.info.period_pips) << entry.info.name;
+        ASSERT_EQ(e.sampler, entry.sampler) << entry.info.name;
+        for (int p = 0; p < entry.info.period_pips; ++p) {
+            const velmora::Offset3 a = e.rows[p];
+            const velmora::Offset3 b = entry.sampler(p);
+            ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << entry.info.name << " pip " << p;
+        }
+    }
+}
+
 TEST(NameTree, LowerBoundMatchesStringViewOrderNearEveryName) {
     for (const std::string& q : queries_near_every_name()) {
-        const std::size_t got = tree_lower_bound<pattern_name_tree_depth>(pattern_name_tree, pattern_name_slots,
-                                                                           pattern_count, make_name_key(q));
+        const std::size_t got =
+            tree_lower_bound<pattern_name_tree_depth>(pattern_name_tree, pattern_name_tree_entries, make_name_key(q));
         ASSERT_EQ(got, reference_lower_bound(q)) << "query of " << q.size() << " bytes: " << q;
     }
 }
 
 TEST(NameTree, FindsExactlyTheNamesOfTheIndex) {
     for (const std::string& q : queries_near_every_name()) {
-        const auto found =
-            find_tree_sampler<pattern_name_tree_depth>(pattern_name_tree, pattern_name_slots, pattern_count, q);
+        const NameTreeEntry* found =
+            find_tree_entry<pattern_name_tree_depth>(pattern_name_tree, pattern_name_tree_entries, q);
         const std::size_t f = reference_lower_bound(q);
         const bool exact = f < pattern_count && slot_name(f) == q;
-        ASSERT_EQ(found, exact ? pattern_registry[pattern_name_index[f]].sampler : nullptr) << q;
+        ASSERT_EQ(found != nullptr, exact) << q;
+        if (exact) {
+            ASSERT_EQ(found->slot, f) << q;
+            ASSERT_EQ(found->sampler, pattern_registry[pattern_name_index[f]].sampler) << q;
+        }
     }
     // Queries whose words equal a filler's: 32 bytes of 0xff, and longer.
     for (const std::size_t n : {32u, 33u, 40u}) {
         const std::string q(n, '\xff');
-        EXPECT_EQ(find_tree_sampler<pattern_name_tree_depth>(pattern_name_tree, pattern_name_slots, pattern_count, q),
-                  nullptr);
-        EXPECT_EQ(tree_lower_bound<pattern_name_tree_depth>(pattern_name_tree, pattern_name_slots, pattern_count,
+        EXPECT_EQ(find_tree_entry<pattern_name_tree_depth>(pattern_name_tree, pattern_name_tree_entries, q), nullptr);
+        EXPECT_EQ(tree_lower_bound<pattern_name_tree_depth>(pattern_name_tree, pattern_name_tree_entries,
                                                             make_name_key(q)),
                   pattern_count);
     }
@@ -225,8 +259,8 @@ TEST(NameTree, FindsExactlyTheNamesOfTheIndex) {
 // registry's: names sharing long prefixes, of every length from 8 to 32.
 struct MadeUpIndex {
     std::vector<std::string> names;
-    std::vector<NameSlot> slots;
     std::vector<NameNode> tree;  // 2^depth nodes; alignment does not matter for correctness
+    std::vector<NameTreeEntry> entries;
 };
 
 std::vector<std::string> made_up_names(std::size_t count) {
@@ -245,18 +279,18 @@ template <unsigned Depth>
 MadeUpIndex made_up_index(std::size_t count) {
     MadeUpIndex x;
     x.names = made_up_names(count);
-    for (std::size_t k = 0; k < x.names.size(); ++k) {
-        const auto w = words_of(x.names[k]);
-        // Each slot's sampler is a distinct non-null marker, never called.
-        x.slots.push_back(NameSlot{{w[0], w[1], w[2], w[3]}, static_cast<std::uint32_t>(x.names[k].size()),
-                                   reinterpret_cast<PatternSampler>(static_cast<std::uintptr_t>(k + 1) * 16)});
-    }
+    const std::size_t names = x.names.size();
     x.tree.resize(std::size_t{1} << Depth, NameNode{{~0ull, ~0ull, ~0ull, ~0ull}});
+    x.entries.resize(x.tree.size(), NameTreeEntry{0, 0, nullptr, nullptr, names});
     for (std::size_t node = 1; node < x.tree.size(); ++node) {
         const std::size_t pos = name_tree_position(node, Depth);
-        if (pos < x.slots.size()) {
-            const NameSlot& s = x.slots[pos];
-            x.tree[node] = NameNode{{s.words[0], s.words[1], s.words[2], s.words[3]}};
+        if (pos < names) {
+            const auto w = words_of(x.names[pos]);
+            x.tree[node] = NameNode{{w[0], w[1], w[2], w[3]}};
+            // Each entry's sampler is a distinct non-null marker, never called.
+            x.entries[node] = NameTreeEntry{static_cast<std::uint32_t>(x.names[pos].size()), 1, nullptr,
+                                            reinterpret_cast<PatternSampler>(static_cast<std::uintptr_t>(pos + 1) * 16),
+                                            pos};
         }
     }
     return x;
@@ -285,12 +319,14 @@ void check_made_up_index(std::size_t count) {
                                                           return std::string_view(a) < std::string_view(b);
                                                       }) -
                                      x.names.begin());
-        ASSERT_EQ(tree_lower_bound<Depth>(x.tree.data(), x.slots.data(), count, make_name_key(q)), want)
+        ASSERT_EQ(tree_lower_bound<Depth>(x.tree.data(), x.entries.data(), make_name_key(q)), want)
             << count << " names, query " << q;
         const bool exact = want < count && x.names[want] == q;
-        ASSERT_EQ(find_tree_sampler<Depth>(x.tree.data(), x.slots.data(), count, q),
-                  exact ? x.slots[want].sampler : nullptr)
-            << count << " names, query " << q;
+        const NameTreeEntry* found = find_tree_entry<Depth>(x.tree.data(), x.entries.data(), q);
+        ASSERT_EQ(found != nullptr, exact) << count << " names, query " << q;
+        if (exact) {
+            ASSERT_EQ(found->slot, want) << count << " names, query " << q;
+        }
     }
 }
 

@@ -140,6 +140,7 @@ std::string registry_header(const std::vector<Collection>& all) {
          "// registry_table.cpp), of this many levels.\n";
     o << "inline constexpr unsigned pattern_name_tree_depth = " << tree_depth(count) << ";\n";
     o << "extern const NameNode pattern_name_tree[std::size_t{1} << pattern_name_tree_depth];\n";
+    o << "extern const NameTreeEntry pattern_name_tree_entries[std::size_t{1} << pattern_name_tree_depth];\n";
     o << "\n}  // namespace velmora::detail\n\n#pragma GCC visibility pop\n";
     return o.str();
 }
@@ -167,7 +168,8 @@ std::string registry_source(const std::vector<Collection>& all) {
       << " tabulated patterns in collection order and the index of their\n"
          "// positions sorted by name (byte-wise, shorter prefix first), also packed\n"
          "// as one slot of name words, length and sampler each, and laid out as the\n"
-         "// breadth-first name tree that the dispatch searches.\n"
+         "// breadth-first name tree that the dispatch searches, with the entry that\n"
+         "// it reads beside each node.\n"
          "// The only unit that includes every collection header.\n";
     o << "#include \"registry_table.hpp\"\n\n";
     for (const Collection& c : all) {
@@ -216,7 +218,7 @@ std::string registry_source(const std::vector<Collection>& all) {
       << " levels in breadth-first order, the words\n"
          "// of each node's name only: node 1 the middle name, the children of node i\n"
          "// at 2 i and 2 i + 1, fillers of all-ones words at node 0 and past the last\n"
-         "// name. A search ends on a slot of pattern_name_slots.\n";
+         "// name. A search ends on a node, whose entry is in pattern_name_tree_entries.\n";
     o << "alignas(64) constexpr NameNode pattern_name_tree[" << nodes << "] = {\n";
     for (std::size_t node = 0; node < nodes; ++node) {
         const std::size_t slot = tree_slot(node, depth, index.size());
@@ -227,6 +229,24 @@ std::string registry_source(const std::vector<Collection>& all) {
         } else {
             write_words(o, filler);
             o << ",  // " << node << ": filler\n";
+        }
+    }
+    o << "};\n\n";
+    // Beside each node, what the dispatch reads once the search ends there.
+    o << "// The entry of each node of the tree, at the same position: the name's\n"
+         "// length, the pattern's period, table and sampler, and the node's slot of\n"
+         "// the sorted index. Fillers have length 0 and the slot past the last name.\n";
+    o << "alignas(64) constexpr NameTreeEntry pattern_name_tree_entries[" << nodes << "] = {\n";
+    for (std::size_t node = 0; node < nodes; ++node) {
+        const std::size_t slot = tree_slot(node, depth, index.size());
+        if (slot < index.size()) {
+            const std::size_t k = index[slot];
+            const Pattern& p = *order[k];
+            const std::string& space = owner[k]->space;
+            o << "    {" << p.name.size() << ", " << p.period << ", " << space << "::table_" << p.name << ", &"
+              << space << "::sample_" << p.name << ", " << slot << "},  // " << node << "\n";
+        } else {
+            o << "    {0, 0, nullptr, nullptr, " << index.size() << "},  // " << node << ": filler\n";
         }
     }
     o << "};\n\n}  // namespace velmora::detail\n";
