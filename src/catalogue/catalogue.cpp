@@ -85,9 +85,9 @@ PatternSampler find_procedural(std::string_view name) noexcept {
 
 // Lower-bound search down the breadth-first name tree, one comparison a
 // level, then one exact-match check of the node it stops on.
-const detail::NameTreeEntry* find_tabulated(std::string_view name) noexcept {
+const detail::NameTreeEntry* find_tabulated(const detail::NameKey& key) noexcept {
     return detail::find_tree_entry<detail::pattern_name_tree_depth>(detail::pattern_name_tree,
-                                                                    detail::pattern_name_tree_entries, name);
+                                                                    detail::pattern_name_tree_entries, key);
 }
 
 }  // namespace
@@ -98,6 +98,10 @@ const std::vector<RudimentInfo>& catalogue() {
 }
 
 Offset3 sample(std::string_view name, int pip) {
+    // The key of the search is loaded first: its loads and multiplications
+    // then overlap with the jump on the length, which varies from name to
+    // name and is often mispredicted.
+    const detail::NameKey key = detail::make_name_key(name);
     if (const PatternSampler s = find_procedural(name)) {
         return s(pip);
     }
@@ -105,7 +109,7 @@ Offset3 sample(std::string_view name, int pip) {
     // the row is read here from the entry instead, without the indirect call,
     // whose target the processor cannot predict when names vary from call to
     // call.
-    if (const detail::NameTreeEntry* e = find_tabulated(name)) {
+    if (const detail::NameTreeEntry* e = find_tabulated(key)) {
         return e->rows[wrap_pip(pip, static_cast<int>(e->period))];
     }
     throw std::invalid_argument(std::string("Unknown dance rudiment: ").append(name));

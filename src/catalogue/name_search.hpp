@@ -323,11 +323,16 @@ inline std::size_t tree_lower_bound(const NameNode* nodes, const NameTreeEntry* 
 // it ends on.
 template <unsigned Depth>
 inline const NameTreeEntry* find_tree_entry(const NameNode* nodes, const NameTreeEntry* entries,
-                                            std::string_view name) noexcept {
-    const NameKey q = make_name_key(name);
+                                            const NameKey& q) noexcept {
     const std::size_t node = tree_search<Depth>(nodes, entries, q);
     const NameTreeEntry& e = entries[node];
     return (node_words_equal(nodes[node], q) & (e.length == q.length)) ? &e : nullptr;
+}
+
+template <unsigned Depth>
+inline const NameTreeEntry* find_tree_entry(const NameNode* nodes, const NameTreeEntry* entries,
+                                            std::string_view name) noexcept {
+    return find_tree_entry<Depth>(nodes, entries, make_name_key(name));
 }
 
 }  // namespace velmora::detail
