@@ -118,22 +118,22 @@ int main() {
           [](std::vector<velmora::SampledPattern>& ps) { return velmora::PatternLibrary(std::move(ps)); },
           [](const velmora::PatternLibrary& lib) { return lib.sample("pattern_1023", 5).x; });
 
-    // Every built-in as an exact copy (each compared pip by pip, then
-    // dropped), the rest own patterns, 1,048,576 samples in all.
-    bench("PatternLibrary, 1024 patterns incl. every built-in copied",
+    // As many built-ins as fit, each an exact copy (compared pip by pip, then
+    // dropped), the rest own patterns of at most 65535 samples, so that the
+    // library holds 1024 patterns and 1,048,576 samples.
+    bench("PatternLibrary, 1024 patterns, 1048576 samples, built-in copies",
           [&] {
-              std::vector<velmora::SampledPattern> ps;
-              ps.reserve(1024);
-              long total = 0;
-              for (const velmora::RudimentInfo& e : builtins) {
-                  if (ps.size() == 1023) {
-                      break;
-                  }
-                  ps.push_back(copy_of_builtin(e));
-                  total += e.period_pips;
+              constexpr long kPatterns = 1024, kSamples = 1048576, kLongest = 65535;
+              long own = 0, copied = 0;
+              for (;; ++own) {
+                  copied = 0;
+                  for (long k = 0; k < kPatterns - own; ++k) copied += builtins[static_cast<std::size_t>(k)].period_pips;
+                  if (own > 0 && kSamples - copied <= own * kLongest) break;
               }
-              const long own = 1024 - static_cast<long>(ps.size());
-              const long left = 1048576 - total;
+              std::vector<velmora::SampledPattern> ps;
+              ps.reserve(kPatterns);
+              for (long k = 0; k < kPatterns - own; ++k) ps.push_back(copy_of_builtin(builtins[static_cast<std::size_t>(k)]));
+              const long left = kSamples - copied;
               for (long i = 0; i < own; ++i) {
                   const long n = left / own + (i < left % own ? 1 : 0);
                   ps.emplace_back("own_" + std::to_string(i), "Own", ramp(static_cast<int>(n), 0));
