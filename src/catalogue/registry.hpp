@@ -44,8 +44,9 @@ struct NameNode {
 // i's entry sits at node i's byte offset: the name's length, the period and
 // table of its pattern, its sampler and its slot of the sorted index. A
 // filler's entry has length 0, no period, table or sampler, and the slot one
-// past the last name.
-struct NameTreeEntry {
+// past the last name. Aligned to 32 so that it has a node's size where
+// pointers are narrower.
+struct alignas(32) NameTreeEntry {
     std::uint32_t length;
     std::uint32_t period;
     const Offset3* rows;
