@@ -3,25 +3,20 @@
 //     against a std::unordered_map<std::string_view, sampler> lookup of the
 //     same names followed by the sampler call, and against the two searches
 //     alone (the breadth-first name tree that sample uses and the plain
-//     search over the sorted slots) followed by the sampler call, and the
-//     tree followed by the row read from its entry, as sample does;
-//   - the tree, the sorted slots and the map over a synthetic index of
-//     exactly 1716 names, for a registry of full size (the samplers are the
-//     real ones, cycled), and the tree and the map there without the row read;
+//     halving search over slots of the sorted index) followed by the sampler
+//     call, and the tree followed by the row read from its entry, as sample
+//     does; the tree and the map without the row read;
 //   - a direct sample_<name>, procedural names by name and directly, an
 //     unknown name (the failure path) and catalogue().
 // Every case walks the same precomputed arrays of names and pips, so the
 // cases differ only in the lookup.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <stdexcept>
-#include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include <velmora/catalogue.hpp>
@@ -34,13 +29,11 @@
 namespace {
 
 using velmora::Offset3;
-using velmora::detail::NameNode;
 using velmora::detail::NameSlot;
 using velmora::detail::NameTreeEntry;
 using velmora::detail::PatternSampler;
 
 constexpr std::size_t kQueries = 1 << 14;  // a power of two: the walk masks the counter
-constexpr std::size_t kSyntheticCount = 1716;
 
 // A fixed sequence of queries: names drawn uniformly from a list, and pips
 // spread over a wide range so that rows come from all over each table.
@@ -83,96 +76,17 @@ const SamplerMap& registry_map() {
     return m;
 }
 
-constexpr unsigned kSyntheticDepth = velmora::detail::name_tree_depth(kSyntheticCount);
-
-// 1716 distinct names shaped like the collections' (the real names of
-// today's registry, style-by-archetype names sharing the long prefix "beat_",
-// numbered families), each bound to a real pattern (sampler, period and
-// table), cycled.
-struct Synthetic {
-    std::vector<std::string> names;
-    std::vector<NameSlot> slots;  // sorted by name, as the generated index is
-    alignas(64) NameNode tree[std::size_t{1} << kSyntheticDepth];
-    alignas(64) NameTreeEntry entries[std::size_t{1} << kSyntheticDepth];
-    SamplerMap map;
-};
-
-// The registry's tree entries by slot, for binding the synthetic names.
-std::vector<NameTreeEntry> registry_entries_by_slot() {
+// The sorted index as slots for the plain halving search.
+const std::vector<NameSlot>& registry_slots() {
     namespace d = velmora::detail;
-    std::vector<NameTreeEntry> by_slot(d::pattern_count);
-    for (const NameTreeEntry& e : d::pattern_name_tree_entries) {
-        if (e.slot < d::pattern_count) by_slot[e.slot] = e;
-    }
-    return by_slot;
-}
-
-// Adds a name unless it is there already, up to kSyntheticCount names.
-void add_name(std::vector<std::string>& names, std::string name) {
-    if (names.size() < kSyntheticCount && std::find(names.begin(), names.end(), name) == names.end()) {
-        names.push_back(std::move(name));
-    }
-}
-
-const Synthetic& synthetic() {
-    static const Synthetic s = [] {
-        Synthetic out;
-        for (const std::string_view n : registry_names()) add_name(out.names, std::string(n));
-        const char* styles[] = {"house", "techno", "jungle", "dembow", "garage", "disco", "funk",
-                                "trap",  "dub",    "samba",  "breaks", "drill", "electro"};
-        const char* variants[] = {"classic", "push", "switch", "deep", "roll", "half"};
-        const char* moves[] = {"orbit", "ricochet", "bounce", "sway",  "lift", "pulse", "twist", "glide",
-                               "stomp", "spin",     "weave",  "rock",  "drift", "snap", "swing", "nod"};
-        for (const char* st : styles) {
-            for (const char* v : variants) {
-                for (const char* mv : moves) {
-                    add_name(out.names, std::string("beat_") + st + "_" + v + "_" + mv);
-                }
-            }
-        }
-        const char* families[] = {"flow", "ribbon", "tide", "knot", "bloom", "drift", "pendulum", "spiral"};
-        for (int k = 0; out.names.size() < kSyntheticCount; ++k) {
-            add_name(out.names, std::string(families[k % 8]) + "_" + std::to_string(k / 8 % 20) + "_" +
-                                    std::to_string(k / 160 + 2));
-        }
-        std::sort(out.names.begin(), out.names.end());
-        const std::vector<NameTreeEntry> real = registry_entries_by_slot();
-        std::vector<NameTreeEntry> bound;
-        for (std::size_t k = 0; k < out.names.size(); ++k) {
-            const velmora::detail::NameKey key = velmora::detail::make_name_key(out.names[k]);
-            NameTreeEntry e = real[k % real.size()];
-            e.length = static_cast<std::uint32_t>(key.length);
-            e.slot = k;
-            bound.push_back(e);
-            out.slots.push_back(
-                NameSlot{{key.words[0], key.words[1], key.words[2], key.words[3]}, e.length, e.sampler});
-            out.map.emplace(out.names[k], e.sampler);
-        }
-        // The same names as a breadth-first tree, built as the generator
-        // builds the registry's.
-        for (std::size_t node = 0; node < (std::size_t{1} << kSyntheticDepth); ++node) {
-            const std::size_t slot =
-                node == 0 ? out.slots.size() : velmora::detail::name_tree_position(node, kSyntheticDepth);
-            if (slot < out.slots.size()) {
-                const NameSlot& from = out.slots[slot];
-                out.tree[node] = NameNode{{from.words[0], from.words[1], from.words[2], from.words[3]}};
-                out.entries[node] = bound[slot];
-            } else {
-                out.tree[node] = NameNode{{~0ull, ~0ull, ~0ull, ~0ull}};
-                out.entries[node] = NameTreeEntry{0, 0, nullptr, nullptr, out.slots.size()};
-            }
+    static const std::vector<NameSlot> slots = [] {
+        std::vector<NameSlot> out;
+        for (const std::uint64_t k : d::pattern_name_index) {
+            out.push_back(d::make_name_slot(d::pattern_registry[k].info.name, d::pattern_registry[k].sampler));
         }
         return out;
     }();
-    return s;
-}
-
-const Queries& synthetic_queries() {
-    static const Queries q = [] {
-        std::vector<std::string_view> pool(synthetic().names.begin(), synthetic().names.end());
-        return make_queries(pool, 2);
-    }();
-    return q;
+    return slots;
 }
 
 template <typename Lookup>
@@ -230,38 +144,11 @@ BENCHMARK(BM_registry_tree_search_sampler_call);
 void BM_registry_sorted_search(benchmark::State& state) {
     namespace d = velmora::detail;
     walk(state, tabulated_queries(), [](std::string_view n, int p) {
-        return d::find_slot_sampler(d::pattern_name_slots, d::pattern_count, n)(p);
+        return d::find_slot_sampler(registry_slots().data(), d::pattern_count, n)(p);
     });
     state.counters["names"] = static_cast<double>(d::pattern_count);
 }
 BENCHMARK(BM_registry_sorted_search);
-
-// --- A synthetic index of 1716 names, random order --------------------------
-
-void BM_synthetic_1716_tree_search(benchmark::State& state) {
-    const Synthetic& s = synthetic();
-    walk(state, synthetic_queries(), [&s](std::string_view n, int p) {
-        return entry_row(velmora::detail::find_tree_entry<kSyntheticDepth>(s.tree, s.entries, n), p);
-    });
-    state.counters["names"] = static_cast<double>(s.slots.size());
-}
-BENCHMARK(BM_synthetic_1716_tree_search);
-
-void BM_synthetic_1716_sorted_search(benchmark::State& state) {
-    const Synthetic& s = synthetic();
-    walk(state, synthetic_queries(), [&s](std::string_view n, int p) {
-        return velmora::detail::find_slot_sampler(s.slots.data(), s.slots.size(), n)(p);
-    });
-    state.counters["names"] = static_cast<double>(s.slots.size());
-}
-BENCHMARK(BM_synthetic_1716_sorted_search);
-
-void BM_synthetic_1716_unordered_map(benchmark::State& state) {
-    const Synthetic& s = synthetic();
-    walk(state, synthetic_queries(), [&s](std::string_view n, int p) { return s.map.find(n)->second(p); });
-    state.counters["names"] = static_cast<double>(s.slots.size());
-}
-BENCHMARK(BM_synthetic_1716_unordered_map);
 
 // The lookups alone, without reading a row: the sum of the addresses found
 // keeps them from being optimised away.
@@ -276,19 +163,19 @@ void walk_lookups(benchmark::State& state, const Queries& q, Find find) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_synthetic_1716_tree_lookup_only(benchmark::State& state) {
-    const Synthetic& s = synthetic();
-    walk_lookups(state, synthetic_queries(), [&s](std::string_view n) {
-        return velmora::detail::find_tree_entry<kSyntheticDepth>(s.tree, s.entries, n);
+void BM_registry_tree_lookup_only(benchmark::State& state) {
+    namespace d = velmora::detail;
+    walk_lookups(state, tabulated_queries(), [](std::string_view n) {
+        return d::find_tree_entry<d::pattern_name_tree_depth>(d::pattern_name_tree, d::pattern_name_tree_entries, n);
     });
 }
-BENCHMARK(BM_synthetic_1716_tree_lookup_only);
+BENCHMARK(BM_registry_tree_lookup_only);
 
-void BM_synthetic_1716_unordered_map_lookup_only(benchmark::State& state) {
-    const Synthetic& s = synthetic();
-    walk_lookups(state, synthetic_queries(), [&s](std::string_view n) { return s.map.find(n)->second; });
+void BM_baseline_unordered_map_lookup_only(benchmark::State& state) {
+    const SamplerMap& m = registry_map();
+    walk_lookups(state, tabulated_queries(), [&m](std::string_view n) { return m.find(n)->second; });
 }
-BENCHMARK(BM_synthetic_1716_unordered_map_lookup_only);
+BENCHMARK(BM_baseline_unordered_map_lookup_only);
 
 // --- Direct samplers, procedural names, failure path, catalogue ------------
 

@@ -16,15 +16,12 @@ import sys
 CASES = [
     "BM_sample_by_name", "BM_baseline_unordered_map", "BM_registry_tree_search",
     "BM_registry_tree_search_sampler_call", "BM_registry_sorted_search",
-    "BM_synthetic_1716_tree_search", "BM_synthetic_1716_sorted_search", "BM_synthetic_1716_unordered_map",
 ]
 RATIOS = [
     ("BM_sample_by_name", "BM_baseline_unordered_map"),
     ("BM_registry_tree_search", "BM_baseline_unordered_map"),
     ("BM_registry_tree_search_sampler_call", "BM_baseline_unordered_map"),
     ("BM_registry_sorted_search", "BM_baseline_unordered_map"),
-    ("BM_synthetic_1716_tree_search", "BM_synthetic_1716_unordered_map"),
-    ("BM_synthetic_1716_sorted_search", "BM_synthetic_1716_unordered_map"),
 ]
 
 

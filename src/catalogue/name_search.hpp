@@ -13,8 +13,9 @@
 // Each step of the search is therefore one comparison of a few words, without
 // a call to memcmp and without following the index into the registry.
 //
-// Two layouts of the same sorted index are searched here: the slots in index
-// order (lower_bound_slot, find_slot_sampler), and the name tree that the
+// Two layouts of the same sorted index are searched here: slots in index
+// order (lower_bound_slot, find_slot_sampler: the plain halving search, which
+// tests and benchmarks hold the tree against), and the name tree that the
 // dispatch uses (tree_lower_bound, find_tree_entry): the names' words alone
 // in breadth-first order, so that the nodes a search may reach next can be
 // fetched ahead of the comparison that picks one of them, with the final
@@ -118,14 +119,19 @@ inline bool slot_less(const NameSlot& s, const NameKey& q) noexcept {
 #endif
 }
 
-inline bool slot_equals(const NameSlot& s, const NameKey& q) noexcept {
-    return ((s.words[0] ^ q.words[0]) | (s.words[1] ^ q.words[1]) | (s.words[2] ^ q.words[2]) |
-            (s.words[3] ^ q.words[3]) | (s.length ^ q.length)) == 0;
+// True when four name words (a slot's or a node's) are the query's.
+inline bool words_equal(const std::uint64_t (&w)[4], const NameKey& q) noexcept {
+    return ((w[0] ^ q.words[0]) | (w[1] ^ q.words[1]) | (w[2] ^ q.words[2]) | (w[3] ^ q.words[3])) == 0;
 }
 
-inline bool slot_words_equal(const NameSlot& s, const NameKey& q) noexcept {
-    return ((s.words[0] ^ q.words[0]) | (s.words[1] ^ q.words[1]) | (s.words[2] ^ q.words[2]) |
-            (s.words[3] ^ q.words[3])) == 0;
+inline bool slot_equals(const NameSlot& s, const NameKey& q) noexcept {
+    return words_equal(s.words, q) & (s.length == q.length);
+}
+
+// The slot of a name of at most 32 bytes, bound to a sampler.
+inline NameSlot make_name_slot(std::string_view name, PatternSampler sampler) noexcept {
+    const NameKey k = make_name_key(name);
+    return NameSlot{{k.words[0], k.words[1], k.words[2], k.words[3]}, static_cast<std::uint32_t>(k.length), sampler};
 }
 
 // The first slot whose name is not less than the query (count when there is
@@ -224,11 +230,6 @@ inline bool node_less(const NameNode& s, const NameKey& q) noexcept {
     return (s.words[0] < q.words[0]) | ((s.words[0] == q.words[0]) & lt1);
 }
 
-inline bool node_words_equal(const NameNode& s, const NameKey& q) noexcept {
-    return ((s.words[0] ^ q.words[0]) | (s.words[1] ^ q.words[1]) | (s.words[2] ^ q.words[2]) |
-            (s.words[3] ^ q.words[3])) == 0;
-}
-
 inline void prefetch_line(const void* p) noexcept {
 #if defined(__GNUC__) || defined(__clang__)
     __builtin_prefetch(p);
@@ -314,7 +315,7 @@ template <unsigned Depth>
 inline std::size_t tree_lower_bound(const NameNode* nodes, const NameTreeEntry* entries, const NameKey& q) noexcept {
     const std::size_t node = tree_search<Depth>(nodes, entries, q);
     const NameTreeEntry& e = entries[node];
-    const bool early = e.length != 0 && e.length != q.length && node_words_equal(nodes[node], q);
+    const bool early = e.length != 0 && e.length != q.length && words_equal(nodes[node].words, q);
     return e.slot + (early ? 1 : 0);
 }
 
@@ -326,7 +327,7 @@ inline const NameTreeEntry* find_tree_entry(const NameNode* nodes, const NameTre
                                             const NameKey& q) noexcept {
     const std::size_t node = tree_search<Depth>(nodes, entries, q);
     const NameTreeEntry& e = entries[node];
-    return (node_words_equal(nodes[node], q) & (e.length == q.length)) ? &e : nullptr;
+    return (words_equal(nodes[node].words, q) & (e.length == q.length)) ? &e : nullptr;
 }
 
 template <unsigned Depth>

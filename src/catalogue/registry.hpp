@@ -19,10 +19,12 @@ struct RegistryEntry {
 // Every tabulated name fits in this many bytes.
 inline constexpr std::size_t name_key_bytes = 32;
 
-// One slot of the name index packed for the search, in index order: the
-// name's bytes as four big-endian words, zero past its end, so that comparing
-// the words as unsigned numbers compares the bytes; its length; and the
-// sampler of the entry that the slot designates.
+// One slot of the name index packed for a plain halving search, in index
+// order: the name's bytes as four big-endian words, zero past its end, so
+// that comparing the words as unsigned numbers compares the bytes; its
+// length; and the sampler of the entry that the slot designates. The library
+// searches the name tree below; tests and benchmarks build slots
+// (make_name_slot) to check and time the tree against the plain search.
 struct NameSlot {
     std::uint64_t words[4];
     std::uint32_t length;

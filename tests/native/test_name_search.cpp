@@ -1,6 +1,7 @@
-// The packed name index and its two searches: the slots mirror the sorted
-// index, the breadth-first tree holds it in in-order, and both searches order
-// every query exactly as string views do.
+// The packed name index and its two searches: slots built from the sorted
+// index for the plain halving search, the breadth-first tree that holds it
+// in in-order, and both searches ordering every query exactly as string
+// views do.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,13 +18,25 @@
 
 namespace {
 
+using velmora::detail::NameKey;
+using velmora::detail::NameNode;
+using velmora::detail::NameSlot;
+using velmora::detail::NameTreeEntry;
+using velmora::detail::PatternSampler;
 using velmora::detail::find_slot_sampler;
+using velmora::detail::find_tree_entry;
 using velmora::detail::lower_bound_slot;
 using velmora::detail::make_name_key;
+using velmora::detail::make_name_slot;
+using velmora::detail::name_tree_depth;
+using velmora::detail::name_tree_position;
 using velmora::detail::pattern_count;
 using velmora::detail::pattern_name_index;
-using velmora::detail::pattern_name_slots;
+using velmora::detail::pattern_name_tree;
+using velmora::detail::pattern_name_tree_depth;
+using velmora::detail::pattern_name_tree_entries;
 using velmora::detail::pattern_registry;
+using velmora::detail::tree_lower_bound;
 
 std::string_view slot_name(std::size_t slot) { return pattern_registry[pattern_name_index[slot]].info.name; }
 
@@ -34,19 +47,42 @@ std::size_t reference_lower_bound(std::string_view q) {
     return f;
 }
 
+// The first 32 bytes of a name as four big-endian words, zero past its end,
+// byte by byte.
+std::array<std::uint64_t, 4> words_of(std::string_view name) {
+    unsigned char bytes[32] = {};
+    std::memcpy(bytes, name.data(), name.size() < 32 ? name.size() : 32);
+    std::array<std::uint64_t, 4> out{};
+    for (std::size_t w = 0; w < 4; ++w) {
+        for (std::size_t b = 0; b < 8; ++b) out[w] = (out[w] << 8) | bytes[8 * w + b];
+    }
+    return out;
+}
+
+bool words_are(const std::uint64_t (&got)[4], const std::array<std::uint64_t, 4>& want) {
+    return got[0] == want[0] && got[1] == want[1] && got[2] == want[2] && got[3] == want[3];
+}
+
+// The sorted index as slots for the plain halving search.
+const std::vector<NameSlot>& sorted_slots() {
+    static const std::vector<NameSlot> slots = [] {
+        std::vector<NameSlot> out;
+        for (std::size_t slot = 0; slot < pattern_count; ++slot) {
+            out.push_back(make_name_slot(slot_name(slot), pattern_registry[pattern_name_index[slot]].sampler));
+        }
+        return out;
+    }();
+    return slots;
+}
+
 TEST(NameSearch, SlotsMirrorTheSortedIndex) {
     for (std::size_t slot = 0; slot < pattern_count; ++slot) {
         const std::string_view name = slot_name(slot);
-        unsigned char bytes[32] = {};
-        ASSERT_LE(name.size(), sizeof bytes);
-        std::memcpy(bytes, name.data(), name.size());
-        for (std::size_t w = 0; w < 4; ++w) {
-            std::uint64_t word = 0;
-            for (std::size_t b = 0; b < 8; ++b) word = (word << 8) | bytes[8 * w + b];
-            ASSERT_EQ(pattern_name_slots[slot].words[w], word) << name << " word " << w;
-        }
-        ASSERT_EQ(pattern_name_slots[slot].length, name.size()) << name;
-        ASSERT_EQ(pattern_name_slots[slot].sampler, pattern_registry[pattern_name_index[slot]].sampler) << name;
+        ASSERT_LE(name.size(), 32u);
+        const NameSlot& s = sorted_slots()[slot];
+        ASSERT_TRUE(words_are(s.words, words_of(name))) << name;
+        ASSERT_EQ(s.length, name.size()) << name;
+        ASSERT_EQ(s.sampler, pattern_registry[pattern_name_index[slot]].sampler) << name;
     }
 }
 
@@ -55,16 +91,9 @@ TEST(NameSearch, KeyOfAQueryHoldsItsBytesZeroPadded) {
     const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789_xyz";
     for (std::size_t n = 0; n <= text.size(); ++n) {
         const std::string_view q(text.data(), n);
-        const auto key = make_name_key(q);
+        const NameKey key = make_name_key(q);
         EXPECT_EQ(key.length, n);
-        for (std::size_t w = 0; w < 4; ++w) {
-            std::uint64_t word = 0;
-            for (std::size_t b = 0; b < 8; ++b) {
-                const std::size_t at = 8 * w + b;
-                word = (word << 8) | (at < n ? static_cast<unsigned char>(text[at]) : 0u);
-            }
-            EXPECT_EQ(key.words[w], word) << "length " << n << " word " << w;
-        }
+        EXPECT_TRUE(words_are(key.words, words_of(q))) << "length " << n;
     }
 }
 
@@ -90,14 +119,14 @@ std::vector<std::string> queries_near_every_name() {
 
 TEST(NameSearch, LowerBoundMatchesStringViewOrderNearEveryName) {
     for (const std::string& q : queries_near_every_name()) {
-        const std::size_t got = lower_bound_slot(pattern_name_slots, pattern_count, make_name_key(q));
+        const std::size_t got = lower_bound_slot(sorted_slots().data(), pattern_count, make_name_key(q));
         ASSERT_EQ(got, reference_lower_bound(q)) << "query of " << q.size() << " bytes: " << q;
     }
 }
 
 TEST(NameSearch, FindsExactlyTheNamesOfTheIndex) {
     for (const std::string& q : queries_near_every_name()) {
-        const auto found = find_slot_sampler(pattern_name_slots, pattern_count, q);
+        const auto found = find_slot_sampler(sorted_slots().data(), pattern_count, q);
         const std::size_t f = reference_lower_bound(q);
         const bool exact = f < pattern_count && slot_name(f) == q;
         ASSERT_EQ(found, exact ? pattern_registry[pattern_name_index[f]].sampler : nullptr) << q;
@@ -107,32 +136,6 @@ TEST(NameSearch, FindsExactlyTheNamesOfTheIndex) {
 // --- The breadth-first name tree -------------------------------------------
 
 namespace tree_checks {
-
-using velmora::detail::NameKey;
-using velmora::detail::NameNode;
-using velmora::detail::PatternSampler;
-using velmora::detail::NameTreeEntry;
-using velmora::detail::find_tree_entry;
-using velmora::detail::name_tree_depth;
-using velmora::detail::name_tree_position;
-using velmora::detail::pattern_name_tree;
-using velmora::detail::pattern_name_tree_depth;
-using velmora::detail::pattern_name_tree_entries;
-using velmora::detail::tree_lower_bound;
-
-std::array<std::uint64_t, 4> words_of(std::string_view name) {
-    unsigned char bytes[32] = {};
-    std::memcpy(bytes, name.data(), name.size() < 32 ? name.size() : 32);
-    std::array<std::uint64_t, 4> out{};
-    for (std::size_t w = 0; w < 4; ++w) {
-        for (std::size_t b = 0; b < 8; ++b) out[w] = (out[w] << 8) | bytes[8 * w + b];
-    }
-    return out;
-}
-
-bool node_is(const NameNode& n, const std::array<std::uint64_t, 4>& w) {
-    return n.words[0] == w[0] && n.words[1] == w[1] && n.words[2] == w[2] && n.words[3] == w[3];
-}
 
 // The nodes of a complete tree in in-order, by walking it (left child 2 i,
 // right child 2 i + 1), without the position formula.
@@ -184,15 +187,15 @@ TEST(NameTree, HoldsTheSortedIndexInOrderThenFillers) {
     for (std::size_t pos = 0; pos < order.size(); ++pos) {
         const NameNode& n = pattern_name_tree[order[pos]];
         if (pos < pattern_count) {
-            ASSERT_TRUE(node_is(n, words_of(slot_name(pos)))) << "node " << order[pos] << " slot " << pos;
+            ASSERT_TRUE(words_are(n.words, words_of(slot_name(pos)))) << "node " << order[pos] << " slot " << pos;
             if (pos > 0) {
                 ASSERT_LT(slot_name(pos - 1), slot_name(pos));
             }
         } else {
-            ASSERT_TRUE(node_is(n, filler)) << "node " << order[pos];
+            ASSERT_TRUE(words_are(n.words, filler)) << "node " << order[pos];
         }
     }
-    EXPECT_TRUE(node_is(pattern_name_tree[0], filler));
+    EXPECT_TRUE(words_are(pattern_name_tree[0].words, filler));
 }
 
 // Every node's entry belongs to the name the node holds: its slot, length,

@@ -135,7 +135,7 @@ std::string registry_header(const std::vector<Collection>& all) {
     o << "inline constexpr std::size_t pattern_count = " << count << ";\n\n";
     o << "extern const RegistryEntry pattern_registry[pattern_count];\n";
     o << "extern const std::uint64_t pattern_name_index[pattern_count];\n";
-    o << "extern const NameSlot pattern_name_slots[pattern_count];\n\n";
+    o << "\n";
     o << "// The index as a complete binary tree in breadth-first order (see\n"
          "// registry_table.cpp), of this many levels.\n";
     o << "inline constexpr unsigned pattern_name_tree_depth = " << tree_depth(count) << ";\n";
@@ -166,10 +166,9 @@ std::string registry_source(const std::vector<Collection>& all) {
     o << kBanner;
     o << "// The registry of " << order.size()
       << " tabulated patterns in collection order and the index of their\n"
-         "// positions sorted by name (byte-wise, shorter prefix first), also packed\n"
-         "// as one slot of name words, length and sampler each, and laid out as the\n"
-         "// breadth-first name tree that the dispatch searches, with the entry that\n"
-         "// it reads beside each node.\n"
+         "// positions sorted by name (byte-wise, shorter prefix first), also laid\n"
+         "// out as the breadth-first name tree that the dispatch searches, with the\n"
+         "// entry that it reads beside each node.\n"
          "// The only unit that includes every collection header.\n";
     o << "#include \"registry_table.hpp\"\n\n";
     for (const Collection& c : all) {
@@ -188,20 +187,10 @@ std::string registry_source(const std::vector<Collection>& all) {
         o << "    " << index[slot] << ",  // " << order[index[slot]]->name << "\n";
     }
     o << "};\n\n";
-    // The same index packed for the search: each slot's name as four
-    // big-endian words of its bytes, zero-padded, its length and its sampler.
-    o << "constexpr NameSlot pattern_name_slots[pattern_count] = {\n";
-    for (std::size_t slot = 0; slot < index.size(); ++slot) {
-        const std::size_t k = index[slot];
-        const Pattern& p = *order[k];
-        require(p.name.size() <= kNameKeyBytes && p.name.find('\0') == std::string::npos,
-                "pattern " + p.name + ": the name index holds names of at most 32 bytes without zero bytes");
-        o << "    {";
-        write_words(o, name_words(p.name));
-        o << ", " << p.name.size() << ", &" << owner[k]->space << "::sample_" << p.name << "},  // " << p.name
-          << "\n";
+    for (const std::size_t k : index) {
+        require(order[k]->name.size() <= kNameKeyBytes && order[k]->name.find('\0') == std::string::npos,
+                "pattern " + order[k]->name + ": the name index holds names of at most 32 bytes without zero bytes");
     }
-    o << "};\n\n";
     // The name tree that the dispatch searches: the same index breadth first,
     // node 0 and the nodes past the last name as fillers of all-ones words.
     const unsigned depth = tree_depth(index.size());
