@@ -19,13 +19,7 @@ jobs=${JOBS:-$(nproc)}
 step() { printf '\n==> %s\n' "$*"; }
 
 step "Installing test requirements"
-if ! dpkg -s libgtest-dev libbenchmark-dev >/dev/null 2>&1; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq libgtest-dev libbenchmark-dev
-fi
+bash tests/install_debian.sh libgtest-dev libbenchmark-dev
 python3 -m pip install -q --upgrade "cmake>=3.20" ninja
 python3 -m pip install -q ".[test]"
 

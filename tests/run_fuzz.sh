@@ -15,13 +15,7 @@ jobs=${JOBS:-$(nproc)}
 seconds=${FUZZ_SECONDS:-20}
 clangxx=${CLANGXX:-clang++-14}
 
-if ! command -v "$clangxx" >/dev/null 2>&1; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq clang-14
-fi
+command -v "$clangxx" >/dev/null 2>&1 || bash tests/install_debian.sh clang-14
 
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER="$clangxx" -DVELMORA_BUILD_FUZZERS=ON >/dev/null

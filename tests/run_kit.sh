@@ -12,11 +12,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 if ! command -v chromedriver >/dev/null 2>&1 || ! command -v chromium >/dev/null 2>&1; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq chromium chromium-driver >/dev/null
+  bash tests/install_debian.sh chromium chromium-driver
 fi
 
 # mypy finds the stub next to the module it checks.
