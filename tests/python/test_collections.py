@@ -123,6 +123,12 @@ def registry():
     return velmora.catalogue()[PROCEDURAL:]
 
 
+@pytest.fixture(scope="module")
+def stored(registry):
+    """Every row of every table over one period, by name, in registry order."""
+    return {e["name"]: [velmora.sample(e["name"], p).as_tuple() for p in range(e["period_pips"])] for e in registry}
+
+
 def test_registry_holds_the_collections_in_order(registry):
     expected = INITIAL + EXPANSION + ATLAS + CONTINUUM + CLUB + DANCEFLOOR
     assert len(ATLAS) == 256 and len(CONTINUUM) == 320 and len(CLUB) == 144 and len(DANCEFLOOR) == 944
@@ -155,13 +161,13 @@ def test_names_and_descriptions(registry):
     assert en_dash == ["groove_a_played", "groove_a_grid", "groove_b_played", "groove_b_grid"]
 
 
-def test_stored_tables(registry):
+def test_stored_tables(registry, stored):
     """Every row of every table: range, axis use, closure, no negative zero, uniqueness."""
     seen = {}
     for e in registry:
         name, n = e["name"], e["period_pips"]
         assert n % 32 == 0 and 160 <= n <= 1024, name
-        rows = [velmora.sample(name, p).as_tuple() for p in range(n)]
+        rows = stored[name]
         assert rows == [velmora.sample(name, p + n).as_tuple() for p in range(n)]
         values = [v for r in rows for v in r]
         assert all(-1.0 <= v <= 1.0 for v in values), name
@@ -185,11 +191,6 @@ def test_stored_tables(registry):
 
 PERIODS = {160: 3, 224: 5, 256: 41, 288: 5, 320: 4, 352: 6, 384: 4, 416: 6, 448: 6, 480: 5, 512: 1304, 544: 1,
            608: 1, 640: 1, 768: 17, 1024: 307}
-
-
-@pytest.fixture(scope="module")
-def stored(registry):
-    return {e["name"]: [velmora.sample(e["name"], p).as_tuple() for p in range(e["period_pips"])] for e in registry}
 
 
 def test_tables_rows_and_periods(registry):
