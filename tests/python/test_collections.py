@@ -203,7 +203,8 @@ def test_tables_rows_and_periods(registry):
 
 def test_eighteen_tables_of_two_dimensions_move_on_y_alone(registry, stored):
     y_alone = [e["name"] for e in registry if e["dimensions"] == 2 and all(r[0] == 0.0 for r in stored[e["name"]])]
-    assert len(y_alone) == 18
+    # The last of them is the club's bare pulse bounce.
+    assert len(y_alone) == 18 and y_alone[-1] == "beat_four_floor_bounce"
 
 
 def test_name_index_ends(registry):
