@@ -219,3 +219,14 @@ def test_name_index_ends(registry):
 def test_library_extremes_are_reached_and_never_passed(stored, axis, low, high):
     values = [r[axis] for rows in stored.values() for r in rows]
     assert min(values) == low and max(values) == high
+
+
+def test_only_the_bassline_dive_reaches_the_deepest_z(stored):
+    deepest = [name for name, rows in stored.items() if max(r[2] for r in rows) >= 0.92]
+    assert deepest == ["beat_bassline_dive"]
+    assert max(r[2] for r in stored["beat_bassline_dive"]) == 0.92
+
+
+def test_x_lower_bound_is_reached_by_a_dancefloor_table(stored):
+    lowest = min(min(r[0] for r in stored[n]) for n in DANCEFLOOR)
+    assert lowest == -0.85586587211
