@@ -5,9 +5,7 @@ Needs selenium and Debian's chromium and chromium-driver. Run after `pip install
     python benchmarks/bench_gallery.py
 """
 import argparse
-import json
 import os
-import re
 import sys
 import tempfile
 import time
@@ -20,30 +18,9 @@ import velmora  # noqa: E402
 from velmora_kit import gallery  # noqa: E402
 
 
-def pad(path, cards):
-    """Repeats the page's records (renamed) up to `cards`, for a catalogue still being built."""
-    with open(path, encoding="utf-8") as f:
-        page = f.read()
-    m = re.search(r'(<script type="application/json" id="data">)(.*?)(</script>)', page, re.S)
-    data = json.loads(m.group(2))
-    real = list(data["patterns"])
-    k = 0
-    while len(data["patterns"]) < cards:
-        r = list(real[k % len(real)])
-        r[0] = f"{r[0]}_copy{k // len(real) + 1}"
-        data["patterns"].append(r)
-        k += 1
-    block = json.dumps(data, separators=(",", ":")).replace("</", "<\\/")
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(page[:m.start(2)] + block + page[m.end(2):])
-    return len(data["patterns"])
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--cards", type=int, default=0,
-                        help="repeat records up to this many cards (e.g. 1731) when the catalogue is smaller")
     args = parser.parse_args()
     runs = args.runs
     with tempfile.TemporaryDirectory() as tmp:
@@ -52,9 +29,6 @@ def main():
         gallery.write(path)
         print(f"write page: {(time.perf_counter() - t) * 1e3:.0f} ms, {os.path.getsize(path) / 1e6:.2f} MB, "
               f"{len(velmora.catalogue())} cards")
-        if args.cards > len(velmora.catalogue()):
-            n = pad(path, args.cards)
-            print(f"padded to {n} cards by repeating records: {os.path.getsize(path) / 1e6:.2f} MB")
         d = chrome()
         try:
             loads, builds, draw_all, search = [], [], [], []

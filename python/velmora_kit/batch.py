@@ -82,11 +82,17 @@ def _period_in(periods: Dict[str, int], name: Union[str, bytes], sample: Callabl
     return period
 
 
+def _builtin(name: Union[str, bytes]) -> bool:
+    # A library keeps the meaning of every built-in name and only adds names,
+    # so a built-in is answered from the built-ins with or without one.
+    return _text(name) in _builtin_periods()
+
+
 def period_of(pattern: Pattern, library: Optional[velmora.PatternLibrary] = None) -> int:
     """The period in pips of a built-in name, a library name or a caller pattern."""
     if isinstance(pattern, velmora.SampledPattern):
         return pattern.period_pips
-    if library is not None:
+    if library is not None and not _builtin(pattern):
         periods = {e["name"]: e["period_pips"] for e in library.catalogue()}
         return _period_in(periods, pattern, library.sample)
     return _period_in(_builtin_periods(), pattern, velmora.sample)
@@ -124,7 +130,7 @@ def sample(pattern: Pattern, pips: Union[Iterable[int], "npt.ArrayLike"], *,
         if library is not None:
             raise TypeError("library= is for pattern names, not SampledPattern objects")
         _native.sample_pattern(pattern, p, out)
-    elif library is not None:
+    elif library is not None and not _builtin(pattern):
         period = period_of(pattern, library)
         if p.shape[0] < period:
             for k, pip in enumerate(p.tolist()):

@@ -1,4 +1,4 @@
-"""Helpers shared by the Python tests: stand-in integers and the stored tables."""
+"""Helpers shared by the Python tests: stand-in integers, the stored tables, and the smootherstep ease."""
 from functools import lru_cache
 
 import velmora
@@ -40,3 +40,8 @@ def table(name):
 def round12(v):
     """A computed value in its stored form: rounded to 12 decimal places, never -0.0."""
     return float("%.12f" % v) + 0.0
+
+
+def smootherstep(t):
+    """The quintic ease 6t^5 - 15t^4 + 10t^3, in the Horner order the tests' rules use."""
+    return t * t * t * (t * (6.0 * t - 15.0) + 10.0)

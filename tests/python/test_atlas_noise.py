@@ -14,7 +14,7 @@ from functools import lru_cache
 import pytest
 
 import velmora
-from support import round12
+from support import round12, smootherstep
 
 N = 1024
 DRIFT = [f"noise_drift_{k}" for k in (5, 7, 9, 11)]
@@ -33,10 +33,6 @@ def control_value(name, lane, j):
 def points(name, lane):
     k = int(name.rsplit("_", 1)[1])
     return [1024.0 * j / k for j in range(k)], [control_value(name, lane, j) for j in range(k)]
-
-
-def smootherstep(t):
-    return t * t * t * (t * (6.0 * t - 15.0) + 10.0)
 
 
 def lane_rows(times, levels):

@@ -133,13 +133,6 @@ def test_dimension_two_tables_move_on_x_except_the_bare_pulse_bounce(entries, ta
     assert y_alone == ["beat_four_floor_bounce"]
 
 
-def test_the_bare_pulse_bounce_is_the_eighteenth_table_on_y_alone():
-    registry = velmora.catalogue()[15:]
-    y_alone = [e["name"] for e in registry if e["dimensions"] == 2
-               and all(velmora.sample(e["name"], p).x == 0.0 for p in range(e["period_pips"]))]
-    assert len(y_alone) == 18 and y_alone[-1] == "beat_four_floor_bounce"
-
-
 @pytest.mark.parametrize("name", NAMES)
 def test_description(entries, name):
     style, motion = name[5:].rsplit("_", 1)

@@ -12,6 +12,7 @@ import math
 import pytest
 
 import velmora
+from support import smootherstep
 
 PROCEDURAL_COUNT = 15
 
@@ -286,10 +287,6 @@ def test_tables_are_distinct(tables):
 
 
 TWO_PI = 2.0 * math.pi
-
-
-def smootherstep(t):
-    return t * t * t * (t * (6.0 * t - 15.0) + 10.0)
 
 
 def smoothstep(t):

@@ -123,6 +123,12 @@ def registry():
     return velmora.catalogue()[PROCEDURAL:]
 
 
+@pytest.fixture(scope="module")
+def stored(registry):
+    """Every row of every table over one period, by name, in registry order."""
+    return {e["name"]: [velmora.sample(e["name"], p).as_tuple() for p in range(e["period_pips"])] for e in registry}
+
+
 def test_registry_holds_the_collections_in_order(registry):
     expected = INITIAL + EXPANSION + ATLAS + CONTINUUM + CLUB + DANCEFLOOR
     assert len(ATLAS) == 256 and len(CONTINUUM) == 320 and len(CLUB) == 144 and len(DANCEFLOOR) == 944
@@ -155,13 +161,13 @@ def test_names_and_descriptions(registry):
     assert en_dash == ["groove_a_played", "groove_a_grid", "groove_b_played", "groove_b_grid"]
 
 
-def test_stored_tables(registry):
+def test_stored_tables(registry, stored):
     """Every row of every table: range, axis use, closure, no negative zero, uniqueness."""
     seen = {}
     for e in registry:
         name, n = e["name"], e["period_pips"]
         assert n % 32 == 0 and 160 <= n <= 1024, name
-        rows = [velmora.sample(name, p).as_tuple() for p in range(n)]
+        rows = stored[name]
         assert rows == [velmora.sample(name, p + n).as_tuple() for p in range(n)]
         values = [v for r in rows for v in r]
         assert all(-1.0 <= v <= 1.0 for v in values), name
@@ -187,11 +193,6 @@ PERIODS = {160: 3, 224: 5, 256: 41, 288: 5, 320: 4, 352: 6, 384: 4, 416: 6, 448:
            608: 1, 640: 1, 768: 17, 1024: 307}
 
 
-@pytest.fixture(scope="module")
-def stored(registry):
-    return {e["name"]: [velmora.sample(e["name"], p).as_tuple() for p in range(e["period_pips"])] for e in registry}
-
-
 def test_tables_rows_and_periods(registry):
     assert len(registry) == 1716 and len(velmora.catalogue()) == 1731
     rows = sum(e["period_pips"] for e in registry)
@@ -202,7 +203,8 @@ def test_tables_rows_and_periods(registry):
 
 def test_eighteen_tables_of_two_dimensions_move_on_y_alone(registry, stored):
     y_alone = [e["name"] for e in registry if e["dimensions"] == 2 and all(r[0] == 0.0 for r in stored[e["name"]])]
-    assert len(y_alone) == 18
+    # The last of them is the club's bare pulse bounce.
+    assert len(y_alone) == 18 and y_alone[-1] == "beat_four_floor_bounce"
 
 
 def test_name_index_ends(registry):
@@ -217,3 +219,14 @@ def test_name_index_ends(registry):
 def test_library_extremes_are_reached_and_never_passed(stored, axis, low, high):
     values = [r[axis] for rows in stored.values() for r in rows]
     assert min(values) == low and max(values) == high
+
+
+def test_only_the_bassline_dive_reaches_the_deepest_z(stored):
+    deepest = [name for name, rows in stored.items() if max(r[2] for r in rows) >= 0.92]
+    assert deepest == ["beat_bassline_dive"]
+    assert max(r[2] for r in stored["beat_bassline_dive"]) == 0.92
+
+
+def test_x_lower_bound_is_reached_by_a_dancefloor_table(stored):
+    lowest = min(min(r[0] for r in stored[n]) for n in DANCEFLOOR)
+    assert lowest == -0.85586587211

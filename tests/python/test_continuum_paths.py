@@ -6,7 +6,7 @@ import math
 
 import pytest
 
-from support import entries, table, round12
+from support import entries, table, round12, smootherstep
 
 TWO_PI = 2.0 * math.pi
 
@@ -25,10 +25,6 @@ ARM = [f"arm_coupled_{k:02d}" for k in range(1, 17)]
 DWELL = [f"dwell_phrase_{k:02d}" for k in range(1, 17)]
 
 FAMILIES = [SILHOUETTE, SPLINE, TOUR, SCAN, SURFACE, ARM, DWELL]
-
-
-def smootherstep(s):
-    return s * s * s * (s * (6.0 * s - 15.0) + 10.0)
 
 
 def grid_peak(raw, period, axes=3):

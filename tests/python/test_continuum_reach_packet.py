@@ -4,7 +4,7 @@ import math
 
 import pytest
 
-from support import entries, table
+from support import entries, smootherstep, table
 
 TWO_PI = 2.0 * math.pi
 
@@ -277,10 +277,6 @@ def test_packet_depth_is_alternating_with_depth(n):
 
 
 # --- the constructions, recomputed -------------------------------------------
-
-def smootherstep(t):
-    return t * t * t * (t * (6 * t - 15) + 10)
-
 
 def reach_rule(kind, n, i):
     q = 1 / 3 if kind == "recoil" else 0.442

@@ -133,17 +133,8 @@ def test_named_ricochets_reach_the_lowest_y(entries, name):
     assert min(r[1] for r in _rows(name, entries[name]["period_pips"])) == -0.92
 
 
-def test_only_the_bassline_dive_reaches_the_deepest_z(entries):
-    registry = velmora.catalogue()[15:]
-    deepest = [e["name"] for e in registry
-               if max(r[2] for r in _rows(e["name"], e["period_pips"])) >= 0.92]
-    assert deepest == ["beat_bassline_dive"]
-    assert max(r[2] for r in _rows("beat_bassline_dive", 512)) == 0.92
-
-
-def test_x_lower_bound_is_reached_by_a_dancefloor_table(entries):
-    lowest = min(min(r[0] for r in _rows(n, entries[n]["period_pips"])) for n in NAMES)
-    assert lowest == -0.85586587211
+# Which tables reach the library's deepest z and lowest x is checked in
+# test_collections, on its one sampling of every table.
 
 
 @pytest.mark.parametrize("name", [f"beat_{s}_spring" for s in ("four_floor", "reggae_one_drop", "psy_rolling")])
