@@ -8,6 +8,7 @@
 // (0, 0.08 v, 0.08 v). Soft ceilings L(u; knee, room): x at (0.64, 0.06),
 // y and z at (0.44, 0.05).
 #include "beat/archetypes.hpp"
+#include "beat/motion.hpp"
 
 namespace gen {
 
@@ -20,17 +21,8 @@ Rows glide_rows(const Drums& d) {
                                               0.8 * d.v(Group::bass, i);
     }
     const std::vector<double> theta = weighted_phase(weight);
-    Rows excursion(static_cast<std::size_t>(n), Row{0.0, 0.0, 0.0});
-    std::vector<DrumGesture> bass;
-    for (const DrumOnset& o : d.of(Group::bass)) {
-        bass.push_back({o, Row{0.16 * o.velocity, 0.12 * o.velocity, 0.10 * o.velocity}});
-    }
-    add_gestures(excursion, bass, true);
-    std::vector<DrumGesture> crash;
-    for (const DrumOnset& o : d.of(Group::crash)) {
-        crash.push_back({o, Row{0.0, 0.08 * o.velocity, 0.08 * o.velocity}});
-    }
-    add_gestures(excursion, crash, false);
+    const Rows excursion = gesture_rows(n, {{gestures_of(d, Group::bass, {0.16, 0.12, 0.10}), true},
+                                            {gestures_of(d, Group::crash, {0.0, 0.08, 0.08}), false}});
     return tabulate(n, [&](int i) {
         const auto k = static_cast<std::size_t>(i);
         const double t = theta[k];
