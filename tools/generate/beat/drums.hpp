@@ -32,10 +32,15 @@ struct DrumGesture {
     Row vector;
 };
 
-// Adds each gesture's vector times its envelope to the rows. With
-// `alternate`, the gestures' distinct times are counted in ascending order and
-// the x component of the k-th time's gestures is multiplied by +1 for even k
-// and -1 for odd k (gestures at one time share their side).
+// The gestures in ascending time with their sides applied to x: the distinct
+// times are counted in ascending order and the x component of the k-th time's
+// gestures is multiplied by +1 for even k and -1 for odd k (gestures at one
+// time share their side). Sided gestures can be laid without alternation or
+// copied to other times.
+std::vector<DrumGesture> sided(std::vector<DrumGesture> gestures);
+
+// Adds each gesture's vector times its envelope to the rows, in ascending
+// time; with `alternate`, the gestures are sided first.
 void add_gestures(Rows& rows, std::vector<DrumGesture> gestures, bool alternate);
 
 }  // namespace gen

@@ -1,6 +1,5 @@
 #include "beat/motion.hpp"
 
-#include <algorithm>
 #include <cmath>
 
 namespace gen {
@@ -12,23 +11,6 @@ std::vector<DrumGesture> gestures_of(const Drums& d, Group g, const Row& per_vel
                               fixed[2] + per_velocity[2] * o.velocity}});
     }
     return out;
-}
-
-std::vector<DrumGesture> sided(std::vector<DrumGesture> gestures) {
-    std::stable_sort(gestures.begin(), gestures.end(),
-                     [](const DrumGesture& a, const DrumGesture& b) { return a.onset.time < b.onset.time; });
-    int k = -1;
-    double last = -1.0;
-    for (DrumGesture& g : gestures) {
-        if (g.onset.time != last) {
-            ++k;
-            last = g.onset.time;
-        }
-        if (k % 2 == 1) {
-            g.vector[0] = -g.vector[0];
-        }
-    }
-    return gestures;
 }
 
 Rows gesture_rows(int n, const std::vector<std::pair<std::vector<DrumGesture>, bool>>& lists) {

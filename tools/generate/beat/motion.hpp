@@ -16,11 +16,6 @@ namespace gen {
 std::vector<DrumGesture> gestures_of(const Drums& d, Group g, const Row& per_velocity,
                                      const Row& fixed = Row{0.0, 0.0, 0.0});
 
-// The gestures in ascending time with the side of add_gestures' alternation
-// applied to x (the k-th distinct time +1 for even k, -1 for odd k), so that
-// they can be laid without alternation or copied to other times.
-std::vector<DrumGesture> sided(std::vector<DrumGesture> gestures);
-
 // Rows of the given gesture lists: each list laid with add_gestures, the
 // first with `alternate` as given, then the rest in order.
 Rows gesture_rows(int n, const std::vector<std::pair<std::vector<DrumGesture>, bool>>& lists);
