@@ -64,17 +64,11 @@ int dancefloor_dimensions(const Style& s, const std::string& motion) {
     return (motion == "bounce" || motion == "step") && s.flat ? 2 : 3;
 }
 
-struct Spread {
-    std::array<double, 3> low{1.0, 1.0, 1.0};
-    std::array<double, 3> high{0.0, 0.0, 0.0};
-};
-
 }  // namespace
 
 void dancefloor_collection(Collection& c, const ScoreBook& scores) {
     const std::vector<Style>& styles = beat_styles();
     const std::size_t first = c.patterns.size();
-    std::map<std::string, Spread> spread;
 
     for (std::size_t s = 0; s < styles.size(); ++s) {
         const Style& style = styles[s];
@@ -113,14 +107,11 @@ void dancefloor_collection(Collection& c, const ScoreBook& scores) {
 
             // Peak per axis within the archetype's range over all 68 styles.
             const std::array<double, 3> peak = axis_peaks(p.rows);
-            Spread& sp = spread[arch->key];
             for (std::size_t axis = 0; axis < 3; ++axis) {
                 const PeakRange& r = arch->peak[axis];
                 require(peak[axis] >= r.low && peak[axis] <= r.high,
                         where + "peak |" + "xyz"[axis] + "| " + text12(peak[axis]) + " lies outside " + arch->key +
                             "'s range " + text12(r.low) + " to " + text12(r.high));
-                sp.low[axis] = std::min(sp.low[axis], peak[axis]);
-                sp.high[axis] = std::max(sp.high[axis], peak[axis]);
             }
             c.patterns.push_back(std::move(p));
         }
