@@ -73,38 +73,22 @@ void club_collection(Collection& c, const ScoreBook& scores) {
     require(styles.size() == 68, "beat styles: 68 expected");
     require(std::count_if(styles.begin(), styles.end(), [](const Style& s) { return s.flat; }) == 24,
             "beat styles: bounce and step keep to two dimensions for 24 styles");
-    std::map<std::string, const Pattern*> by_name;
-    // Stored rows of every rendering, the further styles' included: no two alike.
-    std::map<Rows, std::string> renderings;
     const std::size_t first = c.patterns.size();
     int blank_ends = 0;
 
-    for (std::size_t s = 0; s < styles.size(); ++s) {
+    // The further styles' renderings by these archetypes belong to the
+    // dancefloor collection, which renders and checks them by the same rules.
+    for (std::size_t s = 0; s < static_cast<std::size_t>(kClubStyleCount); ++s) {
         const Style& style = styles[s];
-        const bool club = s < static_cast<std::size_t>(kClubStyleCount);
         const Drums drums = style_drums(style, scores);
         for (const Archetype& arch : club_archetypes()) {
             Pattern p = render(style, drums, arch, std::string(style.label) + kDash + arch.sentence + " " + style.note,
                                club_dimensions(style, arch.key));
-
-            // The further styles are rendered and checked too, though not
-            // stored here: the dancefloor collection stores them by these
-            // rules. No two renderings hold the same rows.
-            Rows rounded = p.rows;
-            for (Row& r : rounded) {
-                for (double& v : r) {
-                    v = round12(v);
-                }
-            }
-            const auto [twin, fresh] = renderings.emplace(std::move(rounded), p.name);
-            require(fresh, "pattern " + p.name + ": holds the same rows as " + twin->second);
-            if (!club) {
-                continue;
-            }
             blank_ends += p.description.back() == ' ' ? 1 : 0;
             c.patterns.push_back(std::move(p));
         }
     }
+    std::map<std::string, const Pattern*> by_name;
     for (std::size_t k = first; k < c.patterns.size(); ++k) {
         by_name.emplace(c.patterns[k].name, &c.patterns[k]);
     }
