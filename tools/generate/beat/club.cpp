@@ -94,20 +94,10 @@ void club_collection(Collection& c, const ScoreBook& scores) {
     }
     check_worked_values(by_name);
 
-    // The collection's figures.
-    const std::size_t count = c.patterns.size() - first;
-    require(count == 144, "club: 144 patterns expected, has " + std::to_string(count));
+    // The ends of the listing and the blank ends; the library's figures hold
+    // the collection's count, periods and dimensions.
     require(c.patterns[first].name == "beat_four_floor_bounce" && c.patterns.back().name == "beat_amapiano_glide",
             "club: listing must run from beat_four_floor_bounce to beat_amapiano_glide");
-    std::map<int, int> periods;
-    std::map<int, int> dims;
-    for (std::size_t k = first; k < c.patterns.size(); ++k) {
-        ++periods[c.patterns[k].period];
-        ++dims[c.patterns[k].dimensions];
-    }
-    require(periods == std::map<int, int>{{256, 4}, {512, 124}, {768, 4}, {1024, 12}},
-            "club: periods must be 256 (4), 512 (124), 768 (4), 1024 (12)");
-    require(dims[1] == 0 && dims[2] == 45 && dims[3] == 99, "club: dimensions must be 0 / 45 / 99");
     require(blank_ends == 72, "club: 72 descriptions end in a blank, not " + std::to_string(blank_ends));
 }
 

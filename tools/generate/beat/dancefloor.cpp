@@ -89,20 +89,11 @@ void dancefloor_collection(Collection& c, const ScoreBook& scores) {
         }
     }
 
-    // The collection's figures.
-    const std::size_t count = c.patterns.size() - first;
-    require(count == 944, "dancefloor: 944 patterns expected, has " + std::to_string(count));
-    require(c.patterns[first].name == "beat_four_floor_surge" && c.patterns.back().name == "beat_dembow_push_ricochet",
+    // The ends of the listing; the library's figures hold the collection's
+    // count, periods and dimensions.
+    require(c.patterns[first].name == "beat_four_floor_surge" &&
+                c.patterns.back().name == "beat_dembow_push_ricochet",
             "dancefloor: listing must run from beat_four_floor_surge to beat_dembow_push_ricochet");
-    std::map<int, int> periods;
-    std::map<int, int> dims;
-    for (std::size_t k = first; k < c.patterns.size(); ++k) {
-        ++periods[c.patterns[k].period];
-        ++dims[c.patterns[k].dimensions];
-    }
-    require(periods == std::map<int, int>{{256, 12}, {512, 884}, {768, 12}, {1024, 36}},
-            "dancefloor: periods must be 256 (12), 512 (884), 768 (12), 1024 (36)");
-    require(dims[1] == 0 && dims[2] == 4 && dims[3] == 940, "dancefloor: dimensions must be 0 / 4 / 940");
 }
 
 }  // namespace gen
