@@ -14,13 +14,8 @@ namespace gen {
 
 Rows glide_rows(const Drums& d) {
     const int n = d.period;
-    std::vector<double> weight(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        weight[static_cast<std::size_t>(i)] = 1.0 + 0.6 * d.v(Group::kick, i) + 0.4 * d.v(Group::snare, i) +
-                                              0.2 * d.v(Group::hat, i) + 0.3 * d.v(Group::tom, i) +
-                                              0.8 * d.v(Group::bass, i);
-    }
-    const std::vector<double> theta = weighted_phase(weight);
+    // Weights of kick, snare, hat, tom, bass and crash.
+    const std::vector<double> theta = group_phase(d, 1.0, {0.6, 0.4, 0.2, 0.3, 0.8, 0.0});
     const Rows excursion = gesture_rows(n, {{gestures_of(d, Group::bass, {0.16, 0.12, 0.10}), true},
                                             {gestures_of(d, Group::crash, {0.0, 0.08, 0.08}), false}});
     return tabulate(n, [&](int i) {

@@ -34,6 +34,18 @@ std::vector<double> activity_phase(const Drums& d, double base) {
     return weighted_phase(w);
 }
 
+std::vector<double> group_phase(const Drums& d, double base, const std::array<double, kGroupCount>& k) {
+    std::vector<double> w(static_cast<std::size_t>(d.period));
+    for (int i = 0; i < d.period; ++i) {
+        double sum = base;
+        for (std::size_t g = 0; g < k.size(); ++g) {
+            sum += k[g] * d.v(static_cast<Group>(g), i);
+        }
+        w[static_cast<std::size_t>(i)] = sum;
+    }
+    return weighted_phase(w);
+}
+
 int bars_of(const Drums& d) { return d.period / 256; }
 
 double reach_cap(double u, double top, double soft) {

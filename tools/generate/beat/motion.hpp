@@ -1,8 +1,9 @@
-// Helpers the dancefloor archetypes share: gesture lists from instrument
-// groups, the activity of a row, the number of bars of a loop, and a ceiling
-// that a value reaches exactly.
+// Helpers the motion archetypes share: gesture lists from instrument groups,
+// the activity of a row, rhythm-weighted phases of the group signals, the
+// number of bars of a loop, and a ceiling that a value reaches exactly.
 #pragma once
 
+#include <array>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -27,6 +28,11 @@ double activity(const Drums& d, int i);
 // The rhythm-weighted phase of the weights base + activity over one loop
 // (phi(0) = 0, one turn a loop): the travelling archetypes' clock.
 std::vector<double> activity_phase(const Drums& d, double base);
+
+// The rhythm-weighted phase of the weights base + k[kick] Vkick + ... +
+// k[crash] Vcrash, summed in group order, over one loop (phi(0) = 0, one turn
+// a loop).
+std::vector<double> group_phase(const Drums& d, double base, const std::array<double, kGroupCount>& k);
 
 // Bars in the loop (256 pips a bar).
 int bars_of(const Drums& d);
