@@ -5,9 +5,8 @@
 
 namespace gen {
 
-Drums drums_of(const std::string& style, const Score& score) {
+Drums drums_of(const Score& score) {
     Drums d;
-    d.style = style;
     d.period = score.period;
     for (const Lane& lane : score.lanes) {
         auto& list = d.onsets[static_cast<std::size_t>(lane.group)];

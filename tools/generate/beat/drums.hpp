@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <string>
 #include <vector>
 
 #include "beat/score.hpp"
@@ -12,7 +11,6 @@
 namespace gen {
 
 struct Drums {
-    std::string style;
     int period = 0;
     // Per group, every onset of its lanes in ascending time.
     std::array<std::vector<DrumOnset>, kGroupCount> onsets;
@@ -24,7 +22,7 @@ struct Drums {
     bool has(Group g) const { return !of(g).empty(); }
 };
 
-Drums drums_of(const std::string& style, const Score& score);
+Drums drums_of(const Score& score);
 
 // One gesture: an onset's envelope times a vector.
 struct DrumGesture {

@@ -23,7 +23,7 @@ Drums style_drums(const Style& style, const ScoreBook& scores) {
     require(score.period == style.period, score.file + ": " + std::to_string(score.bars) + " bars make " +
                                               std::to_string(score.period) + " pips; style " + style.key +
                                               " loops over " + std::to_string(style.period));
-    return drums_of(style.key, score);
+    return drums_of(score);
 }
 
 Pattern render(const Style& style, const Drums& drums, const Archetype& arch, std::string description,
