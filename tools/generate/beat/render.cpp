@@ -8,12 +8,16 @@
 
 namespace gen {
 
+// Rounding keeps order and sign, so the stored peak is the raw peak rounded.
 std::array<double, 3> axis_peaks(const Rows& rows) {
     std::array<double, 3> peak{0.0, 0.0, 0.0};
     for (const Row& r : rows) {
         for (std::size_t a = 0; a < 3; ++a) {
-            peak[a] = std::max(peak[a], std::fabs(round12(r[a])));
+            peak[a] = std::max(peak[a], std::fabs(r[a]));
         }
+    }
+    for (double& p : peak) {
+        p = round12(p);
     }
     return peak;
 }
