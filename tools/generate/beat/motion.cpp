@@ -13,6 +13,14 @@ std::vector<DrumGesture> gestures_of(const Drums& d, Group g, const Row& per_vel
     return out;
 }
 
+std::vector<DrumGesture> joined(std::initializer_list<std::vector<DrumGesture>> lists) {
+    std::vector<DrumGesture> out;
+    for (const std::vector<DrumGesture>& list : lists) {
+        out.insert(out.end(), list.begin(), list.end());
+    }
+    return out;
+}
+
 Rows gesture_rows(int n, const std::vector<std::pair<std::vector<DrumGesture>, bool>>& lists) {
     Rows rows(static_cast<std::size_t>(n), Row{0.0, 0.0, 0.0});
     for (const auto& [list, alternate] : lists) {

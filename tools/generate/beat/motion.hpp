@@ -17,6 +17,9 @@ namespace gen {
 std::vector<DrumGesture> gestures_of(const Drums& d, Group g, const Row& per_velocity,
                                      const Row& fixed = Row{0.0, 0.0, 0.0});
 
+// The lists one after another, each in its own order.
+std::vector<DrumGesture> joined(std::initializer_list<std::vector<DrumGesture>> lists);
+
 // Rows of the given gesture lists: each list laid with add_gestures, the
 // first with `alternate` as given, then the rest in order.
 Rows gesture_rows(int n, const std::vector<std::pair<std::vector<DrumGesture>, bool>>& lists);

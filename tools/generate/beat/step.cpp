@@ -12,10 +12,8 @@ namespace gen {
 
 Rows step_rows(const Drums& d) {
     const int n = d.period;
-    std::vector<DrumGesture> steps = gestures_of(d, Group::kick, {0.42, -0.22, 0.0});
-    for (const DrumGesture& g : gestures_of(d, Group::snare, {0.34, -0.12, 0.0})) {
-        steps.push_back(g);
-    }
+    const std::vector<DrumGesture> steps =
+        joined({gestures_of(d, Group::kick, {0.42, -0.22, 0.0}), gestures_of(d, Group::snare, {0.34, -0.12, 0.0})});
     const Rows raw = gesture_rows(n, {{steps, true}});
     return tabulate(n, [&](int i) {
         const Row& r = raw[static_cast<std::size_t>(i)];
