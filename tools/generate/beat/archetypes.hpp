@@ -1,5 +1,6 @@
 // Motion archetypes: each turns a style's drums into the rows of one loop by
-// one rule, the same for every style. A file per archetype states its rule.
+// one rule, the same for every style. A file per archetype states its rule;
+// render.cpp makes and checks the pattern of a style by an archetype.
 #pragma once
 
 #include <array>
