@@ -1,11 +1,14 @@
 // Motion archetypes: each turns a style's drums into the rows of one loop by
-// one rule, the same for every style. A file per archetype states its rule.
+// one rule, the same for every style. A file per archetype states its rule;
+// render.cpp makes and checks the pattern of a style by an archetype.
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "beat/drums.hpp"
+#include "beat/styles.hpp"
 
 namespace gen {
 
@@ -47,7 +50,19 @@ const std::vector<Archetype>& club_archetypes();
 // motion text.
 const std::vector<Archetype>& dancefloor_archetypes();
 
-// Peak magnitude of each axis over the rows.
+// Peak magnitude of each axis over the rows, as stored.
 std::array<double, 3> axis_peaks(const Rows& rows);
+
+// The drums of a style's score, whose bars must make the style's period.
+Drums style_drums(const Style& style, const ScoreBook& scores);
+
+// The pattern beat_<style>_<motion> of the archetype's rows for the drums,
+// with the given description and dimensions. Its rows fill the period, a
+// table of two dimensions moves on x somewhere (the bare-pulse bounce alone
+// keeps to y), and the peak of each axis lies in the archetype's range. That
+// the dimensions match the moving axes and that no two tables are alike is
+// checked with the whole library.
+Pattern render(const Style& style, const Drums& drums, const Archetype& arch, std::string description,
+               int dimensions);
 
 }  // namespace gen

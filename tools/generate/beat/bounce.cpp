@@ -9,23 +9,14 @@
 // where L(u; knee, room) is the soft ceiling of the building blocks, which
 // leaves a value below its knee untouched.
 #include "beat/archetypes.hpp"
+#include "beat/motion.hpp"
 
 namespace gen {
 
 Rows bounce_rows(const Drums& d) {
     const int n = d.period;
-    Rows side(static_cast<std::size_t>(n), Row{0.0, 0.0, 0.0});
-    std::vector<DrumGesture> snares;
-    for (const DrumOnset& o : d.of(Group::snare)) {
-        snares.push_back({o, Row{0.27 * o.velocity, 0.0, 0.0}});
-    }
-    add_gestures(side, snares, true);
-    Rows lift(static_cast<std::size_t>(n), Row{0.0, 0.0, 0.0});
-    std::vector<DrumGesture> kicks;
-    for (const DrumOnset& o : d.of(Group::kick)) {
-        kicks.push_back({o, Row{0.0, 0.406 + 0.144 * o.velocity, 0.0}});
-    }
-    add_gestures(lift, kicks, false);
+    const Rows side = gesture_rows(n, {{gestures_of(d, Group::snare, {0.27, 0.0, 0.0}), true}});
+    const Rows lift = gesture_rows(n, {{gestures_of(d, Group::kick, {0.0, 0.144, 0.0}, {0.0, 0.406, 0.0}), false}});
     return tabulate(n, [&](int i) {
         const auto k = static_cast<std::size_t>(i);
         const double y = soft_limit(lift[k][1], 0.55, 0.11) - 0.22 * d.v(Group::snare, i) -

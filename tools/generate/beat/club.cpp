@@ -21,16 +21,6 @@ const std::vector<Archetype>& club_archetypes() {
     return archetypes;
 }
 
-std::array<double, 3> axis_peaks(const Rows& rows) {
-    std::array<double, 3> peak{0.0, 0.0, 0.0};
-    for (const Row& r : rows) {
-        for (std::size_t a = 0; a < 3; ++a) {
-            peak[a] = std::max(peak[a], std::fabs(round12(r[a])));
-        }
-    }
-    return peak;
-}
-
 namespace {
 
 const char* const kDash = " \u2014 ";
@@ -46,27 +36,14 @@ int club_dimensions(const Style& s, const std::string& motion) {
     return 3;
 }
 
-int moving_dimensions(const Pattern& p, bool& moves_x) {
-    std::array<bool, 3> used{false, false, false};
-    for (int i = 0; i < p.period; ++i) {
-        for (int a = 0; a < 3; ++a) {
-            used[static_cast<std::size_t>(a)] = used[static_cast<std::size_t>(a)] || stored(p, i, a) != 0.0;
-        }
-    }
-    moves_x = used[0];
-    return used[2] ? 3 : used[1] ? 2 : used[0] ? 1 : 0;
-}
-
-std::string fixed(double v) { return text12(v); }
-
 // The bare pulse worked through, and the house rows, exactly as stored.
 void check_worked_values(const std::map<std::string, const Pattern*>& by_name) {
     auto row = [&](const char* name, int i, const Row& want) {
         const Pattern& p = *by_name.at(name);
         require(stores(p, i, want), std::string("pattern ") + name + ": row " + std::to_string(i) + " stores (" +
-                                        fixed(stored(p, i, 0)) + ", " + fixed(stored(p, i, 1)) + ", " +
-                                        fixed(stored(p, i, 2)) + "), not (" + fixed(want[0]) + ", " +
-                                        fixed(want[1]) + ", " + fixed(want[2]) + ")");
+                                        text12(stored(p, i, 0)) + ", " + text12(stored(p, i, 1)) + ", " +
+                                        text12(stored(p, i, 2)) + "), not (" + text12(want[0]) + ", " +
+                                        text12(want[1]) + ", " + text12(want[2]) + ")");
     };
     row("beat_four_floor_bounce", 0, {0.0, 0.55, 0.0});
     row("beat_four_floor_bounce", 16, {0.0, 0.237554171499, 0.0});
@@ -93,90 +70,34 @@ void check_worked_values(const std::map<std::string, const Pattern*>& by_name) {
 
 void club_collection(Collection& c, const ScoreBook& scores) {
     const std::vector<Style>& styles = beat_styles();
-    const std::vector<Archetype>& archetypes = club_archetypes();
     require(styles.size() == 68, "beat styles: 68 expected");
     require(std::count_if(styles.begin(), styles.end(), [](const Style& s) { return s.flat; }) == 24,
             "beat styles: bounce and step keep to two dimensions for 24 styles");
-    std::map<std::string, const Pattern*> by_name;
-    // Stored rows of every rendering, the further styles' included: no two alike.
-    std::map<Rows, std::string> renderings;
     const std::size_t first = c.patterns.size();
     int blank_ends = 0;
 
-    for (std::size_t s = 0; s < styles.size(); ++s) {
+    // The further styles' renderings by these archetypes belong to the
+    // dancefloor collection, which renders and checks them by the same rules.
+    for (std::size_t s = 0; s < static_cast<std::size_t>(kClubStyleCount); ++s) {
         const Style& style = styles[s];
-        const bool club = s < static_cast<std::size_t>(kClubStyleCount);
-        const Score& score = scores.at(style.key);
-        require(score.period == style.period, score.file + ": " + std::to_string(score.bars) + " bars make " +
-                                                  std::to_string(score.period) + " pips; style " + style.key +
-                                                  " loops over " + std::to_string(style.period));
-        const Drums drums = drums_of(style.key, score);
-        for (const Archetype& arch : archetypes) {
-            Pattern p;
-            p.name = std::string("beat_") + style.key + "_" + arch.key;
-            p.description = std::string(style.label) + kDash + arch.sentence + " " + style.note;
-            p.period = style.period;
-            p.dimensions = club_dimensions(style, arch.key);
-            p.rows = arch.rule(drums);
-            const std::string where = "pattern " + p.name + ": ";
-            require(static_cast<int>(p.rows.size()) == p.period, where + "row count differs from the period");
-
-            // Dimensions per name; a flat table other than the bare-pulse
-            // bounce moves on x somewhere.
-            bool moves_x = false;
-            const int dims = moving_dimensions(p, moves_x);
-            require(dims == p.dimensions, where + "moves on " + std::to_string(dims) + " axes, its name calls for " +
-                                              std::to_string(p.dimensions));
-            const bool y_alone = p.name == "beat_four_floor_bounce";
-            require(p.dimensions != 2 || moves_x != y_alone,
-                    where + (y_alone ? "must move on y alone" : "must move on x somewhere"));
-
-            // The further styles are rendered and checked too, though not
-            // stored here: the dancefloor collection stores them by these
-            // rules. No two renderings hold the same rows, and each peak per
-            // axis lies in its archetype's range.
-            Rows rounded = p.rows;
-            for (Row& r : rounded) {
-                for (double& v : r) {
-                    v = round12(v);
-                }
-            }
-            const auto [twin, fresh] = renderings.emplace(std::move(rounded), p.name);
-            require(fresh, where + "holds the same rows as " + twin->second);
-
-            const std::array<double, 3> peak = axis_peaks(p.rows);
-            for (std::size_t axis = 0; axis < 3; ++axis) {
-                const PeakRange& r = arch.peak[axis];
-                require(peak[axis] >= r.low && peak[axis] <= r.high,
-                        where + "peak |" + "xyz"[axis] + "| " + fixed(peak[axis]) + " lies outside " + arch.key +
-                            "'s range " + fixed(r.low) + " to " + fixed(r.high));
-            }
-            if (!club) {
-                continue;
-            }
+        const Drums drums = style_drums(style, scores);
+        for (const Archetype& arch : club_archetypes()) {
+            Pattern p = render(style, drums, arch, std::string(style.label) + kDash + arch.sentence + " " + style.note,
+                               club_dimensions(style, arch.key));
             blank_ends += p.description.back() == ' ' ? 1 : 0;
             c.patterns.push_back(std::move(p));
         }
     }
+    std::map<std::string, const Pattern*> by_name;
     for (std::size_t k = first; k < c.patterns.size(); ++k) {
         by_name.emplace(c.patterns[k].name, &c.patterns[k]);
     }
     check_worked_values(by_name);
 
-    // The collection's figures.
-    const std::size_t count = c.patterns.size() - first;
-    require(count == 144, "club: 144 patterns expected, has " + std::to_string(count));
+    // The ends of the listing and the blank ends; the library's figures hold
+    // the collection's count, periods and dimensions.
     require(c.patterns[first].name == "beat_four_floor_bounce" && c.patterns.back().name == "beat_amapiano_glide",
             "club: listing must run from beat_four_floor_bounce to beat_amapiano_glide");
-    std::map<int, int> periods;
-    std::map<int, int> dims;
-    for (std::size_t k = first; k < c.patterns.size(); ++k) {
-        ++periods[c.patterns[k].period];
-        ++dims[c.patterns[k].dimensions];
-    }
-    require(periods == std::map<int, int>{{256, 4}, {512, 124}, {768, 4}, {1024, 12}},
-            "club: periods must be 256 (4), 512 (124), 768 (4), 1024 (12)");
-    require(dims[1] == 0 && dims[2] == 45 && dims[3] == 99, "club: dimensions must be 0 / 45 / 99");
     require(blank_ends == 72, "club: 72 descriptions end in a blank, not " + std::to_string(blank_ends));
 }
 

@@ -5,8 +5,8 @@
 // motion's dancefloor text; no club note appears here. Every surge to
 // ricochet table uses depth; bounce and step keep to two dimensions for the
 // flat further styles (jersey_five, baile_toms), which move on x.
-#include <algorithm>
 #include <map>
+#include <utility>
 
 #include "beat/archetypes.hpp"
 #include "beat/styles.hpp"
@@ -64,22 +64,16 @@ int dancefloor_dimensions(const Style& s, const std::string& motion) {
     return (motion == "bounce" || motion == "step") && s.flat ? 2 : 3;
 }
 
-struct Spread {
-    std::array<double, 3> low{1.0, 1.0, 1.0};
-    std::array<double, 3> high{0.0, 0.0, 0.0};
-};
-
 }  // namespace
 
 void dancefloor_collection(Collection& c, const ScoreBook& scores) {
     const std::vector<Style>& styles = beat_styles();
     const std::size_t first = c.patterns.size();
-    std::map<std::string, Spread> spread;
 
     for (std::size_t s = 0; s < styles.size(); ++s) {
         const Style& style = styles[s];
         const bool club = s < static_cast<std::size_t>(kClubStyleCount);
-        const Drums drums = drums_of(style.key, scores.at(style.key));
+        const Drums drums = style_drums(style, scores);
         std::vector<std::pair<const Archetype*, std::string>> motions;
         if (!club) {
             for (const Archetype& a : club_archetypes()) {
@@ -90,56 +84,16 @@ void dancefloor_collection(Collection& c, const ScoreBook& scores) {
             motions.emplace_back(&a, a.sentence);
         }
         for (const auto& [arch, text] : motions) {
-            Pattern p;
-            p.name = std::string("beat_") + style.key + "_" + arch->key;
-            p.description = std::string(style.label) + kDash + text;
-            p.period = style.period;
-            p.dimensions = dancefloor_dimensions(style, arch->key);
-            p.rows = arch->rule(drums);
-            const std::string where = "pattern " + p.name + ": ";
-            require(static_cast<int>(p.rows.size()) == p.period, where + "row count differs from the period");
-
-            // A flat table moves on x; every table uses the axes its name calls for.
-            std::array<bool, 3> used{false, false, false};
-            for (int i = 0; i < p.period; ++i) {
-                for (std::size_t a = 0; a < 3; ++a) {
-                    used[a] = used[a] || stored(p, i, static_cast<int>(a)) != 0.0;
-                }
-            }
-            const int dims = used[2] ? 3 : used[1] ? 2 : used[0] ? 1 : 0;
-            require(dims == p.dimensions, where + "moves on " + std::to_string(dims) + " axes, its name calls for " +
-                                              std::to_string(p.dimensions));
-            require(p.dimensions != 2 || used[0], where + "must move on x somewhere");
-
-            // Peak per axis within the archetype's range over all 68 styles.
-            const std::array<double, 3> peak = axis_peaks(p.rows);
-            Spread& sp = spread[arch->key];
-            for (std::size_t axis = 0; axis < 3; ++axis) {
-                const PeakRange& r = arch->peak[axis];
-                require(peak[axis] >= r.low && peak[axis] <= r.high,
-                        where + "peak |" + "xyz"[axis] + "| " + text12(peak[axis]) + " lies outside " + arch->key +
-                            "'s range " + text12(r.low) + " to " + text12(r.high));
-                sp.low[axis] = std::min(sp.low[axis], peak[axis]);
-                sp.high[axis] = std::max(sp.high[axis], peak[axis]);
-            }
-            c.patterns.push_back(std::move(p));
+            c.patterns.push_back(render(style, drums, *arch, std::string(style.label) + kDash + text,
+                                        dancefloor_dimensions(style, arch->key)));
         }
     }
 
-    // The collection's figures.
-    const std::size_t count = c.patterns.size() - first;
-    require(count == 944, "dancefloor: 944 patterns expected, has " + std::to_string(count));
-    require(c.patterns[first].name == "beat_four_floor_surge" && c.patterns.back().name == "beat_dembow_push_ricochet",
+    // The ends of the listing; the library's figures hold the collection's
+    // count, periods and dimensions.
+    require(c.patterns[first].name == "beat_four_floor_surge" &&
+                c.patterns.back().name == "beat_dembow_push_ricochet",
             "dancefloor: listing must run from beat_four_floor_surge to beat_dembow_push_ricochet");
-    std::map<int, int> periods;
-    std::map<int, int> dims;
-    for (std::size_t k = first; k < c.patterns.size(); ++k) {
-        ++periods[c.patterns[k].period];
-        ++dims[c.patterns[k].dimensions];
-    }
-    require(periods == std::map<int, int>{{256, 12}, {512, 884}, {768, 12}, {1024, 36}},
-            "dancefloor: periods must be 256 (12), 512 (884), 768 (12), 1024 (36)");
-    require(dims[1] == 0 && dims[2] == 4 && dims[3] == 940, "dancefloor: dimensions must be 0 / 4 / 940");
 }
 
 }  // namespace gen

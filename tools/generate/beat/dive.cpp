@@ -16,10 +16,8 @@ namespace gen {
 
 Rows dive_rows(const Drums& d) {
     const int n = d.period;
-    std::vector<DrumGesture> sway = gestures_of(d, Group::kick, {0.34, -0.10, 0.0});
-    for (const DrumGesture& g : gestures_of(d, Group::snare, {0.26, 0.08, 0.0})) {
-        sway.push_back(g);
-    }
+    const std::vector<DrumGesture> sway =
+        joined({gestures_of(d, Group::kick, {0.34, -0.10, 0.0}), gestures_of(d, Group::snare, {0.26, 0.08, 0.0})});
     const Rows raw = gesture_rows(n, {{sway, true}});
     return tabulate(n, [&](int i) {
         const auto k = static_cast<std::size_t>(i);

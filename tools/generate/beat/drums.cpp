@@ -1,12 +1,12 @@
 #include "beat/drums.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace gen {
 
-Drums drums_of(const std::string& style, const Score& score) {
+Drums drums_of(const Score& score) {
     Drums d;
-    d.style = style;
     d.period = score.period;
     for (const Lane& lane : score.lanes) {
         auto& list = d.onsets[static_cast<std::size_t>(lane.group)];
@@ -22,24 +22,38 @@ Drums drums_of(const std::string& style, const Score& score) {
     return d;
 }
 
-void add_gestures(Rows& rows, std::vector<DrumGesture> gestures, bool alternate) {
+std::vector<DrumGesture> sided(std::vector<DrumGesture> gestures) {
     std::stable_sort(gestures.begin(), gestures.end(),
                      [](const DrumGesture& a, const DrumGesture& b) { return a.onset.time < b.onset.time; });
-    const double n = static_cast<double>(rows.size());
     int k = -1;
     double last = -1.0;
-    for (const DrumGesture& g : gestures) {
+    for (DrumGesture& g : gestures) {
         if (g.onset.time != last) {
             ++k;
             last = g.onset.time;
         }
-        const double side = alternate && k % 2 == 1 ? -1.0 : 1.0;
+        if (k % 2 == 1) {
+            g.vector[0] = -g.vector[0];
+        }
+    }
+    return gestures;
+}
+
+void add_gestures(Rows& rows, std::vector<DrumGesture> gestures, bool alternate) {
+    if (alternate) {
+        gestures = sided(std::move(gestures));
+    } else {
+        std::stable_sort(gestures.begin(), gestures.end(),
+                         [](const DrumGesture& a, const DrumGesture& b) { return a.onset.time < b.onset.time; });
+    }
+    const double n = static_cast<double>(rows.size());
+    for (const DrumGesture& g : gestures) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const double e = onset_envelope(static_cast<double>(i), g.onset.time, n);
             if (e == 0.0) {
                 continue;
             }
-            rows[i][0] += side * g.vector[0] * e;
+            rows[i][0] += g.vector[0] * e;
             rows[i][1] += g.vector[1] * e;
             rows[i][2] += g.vector[2] * e;
         }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <string>
 #include <vector>
 
 #include "beat/score.hpp"
@@ -12,7 +11,6 @@
 namespace gen {
 
 struct Drums {
-    std::string style;
     int period = 0;
     // Per group, every onset of its lanes in ascending time.
     std::array<std::vector<DrumOnset>, kGroupCount> onsets;
@@ -24,7 +22,7 @@ struct Drums {
     bool has(Group g) const { return !of(g).empty(); }
 };
 
-Drums drums_of(const std::string& style, const Score& score);
+Drums drums_of(const Score& score);
 
 // One gesture: an onset's envelope times a vector.
 struct DrumGesture {
@@ -32,10 +30,15 @@ struct DrumGesture {
     Row vector;
 };
 
-// Adds each gesture's vector times its envelope to the rows. With
-// `alternate`, the gestures' distinct times are counted in ascending order and
-// the x component of the k-th time's gestures is multiplied by +1 for even k
-// and -1 for odd k (gestures at one time share their side).
+// The gestures in ascending time with their sides applied to x: the distinct
+// times are counted in ascending order and the x component of the k-th time's
+// gestures is multiplied by +1 for even k and -1 for odd k (gestures at one
+// time share their side). Sided gestures can be laid without alternation or
+// copied to other times.
+std::vector<DrumGesture> sided(std::vector<DrumGesture> gestures);
+
+// Adds each gesture's vector times its envelope to the rows, in ascending
+// time; with `alternate`, the gestures are sided first.
 void add_gestures(Rows& rows, std::vector<DrumGesture> gestures, bool alternate);
 
 }  // namespace gen

@@ -13,13 +13,8 @@ namespace gen {
 Rows figure8_rows(const Drums& d) {
     const int n = d.period;
     const double b = bars_of(d);
-    std::vector<double> w(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        w[static_cast<std::size_t>(i)] =
-            0.5 + d.v(Group::kick, i) + 0.5 * d.v(Group::snare, i) + 0.2 * d.v(Group::hat, i) +
-            0.3 * d.v(Group::tom, i);
-    }
-    const std::vector<double> theta = weighted_phase(w);
+    // Weights of kick, snare, hat, tom, bass and crash.
+    const std::vector<double> theta = group_phase(d, 0.5, {1.0, 0.5, 0.2, 0.3, 0.0, 0.0});
     return tabulate(n, [&](int i) {
         const double phi = b * theta[static_cast<std::size_t>(i)];
         const double s = 1.0 + 0.10 * soft_limit(d.v(Group::kick, i), 1.0, 0.2);

@@ -13,20 +13,16 @@ namespace gen {
 
 Rows flutter_rows(const Drums& d) {
     const int n = d.period;
-    std::vector<DrumGesture> arc = gestures_of(d, Group::kick, {0.40, 0.16, 0.18});
-    for (const DrumGesture& g : gestures_of(d, Group::snare, {0.36, 0.20, 0.08})) {
-        arc.push_back(g);
-    }
+    const std::vector<DrumGesture> arc =
+        joined({gestures_of(d, Group::kick, {0.40, 0.16, 0.18}), gestures_of(d, Group::snare, {0.36, 0.20, 0.08})});
     std::vector<DrumGesture> tremor = sided(gestures_of(d, Group::hat, {0.04, 0.08, 0.10}));
     for (DrumGesture& g : tremor) {
         const double s = g.vector[0] < 0.0 ? -1.0 : 1.0;
         g.vector[1] *= s;
         g.vector[2] *= s;
     }
-    std::vector<DrumGesture> low = gestures_of(d, Group::tom, {0.0, 0.10, 0.10});
-    for (const DrumGesture& g : gestures_of(d, Group::bass, {0.0, -0.06, 0.08})) {
-        low.push_back(g);
-    }
+    const std::vector<DrumGesture> low =
+        joined({gestures_of(d, Group::tom, {0.0, 0.10, 0.10}), gestures_of(d, Group::bass, {0.0, -0.06, 0.08})});
     const Rows raw = gesture_rows(n, {{arc, true}, {tremor, false}, {low, false}});
     return tabulate(n, [&](int i) {
         const Row& r = raw[static_cast<std::size_t>(i)];

@@ -8,29 +8,16 @@
 // (0, 0.08 v, 0.08 v). Soft ceilings L(u; knee, room): x at (0.64, 0.06),
 // y and z at (0.44, 0.05).
 #include "beat/archetypes.hpp"
+#include "beat/motion.hpp"
 
 namespace gen {
 
 Rows glide_rows(const Drums& d) {
     const int n = d.period;
-    std::vector<double> weight(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        weight[static_cast<std::size_t>(i)] = 1.0 + 0.6 * d.v(Group::kick, i) + 0.4 * d.v(Group::snare, i) +
-                                              0.2 * d.v(Group::hat, i) + 0.3 * d.v(Group::tom, i) +
-                                              0.8 * d.v(Group::bass, i);
-    }
-    const std::vector<double> theta = weighted_phase(weight);
-    Rows excursion(static_cast<std::size_t>(n), Row{0.0, 0.0, 0.0});
-    std::vector<DrumGesture> bass;
-    for (const DrumOnset& o : d.of(Group::bass)) {
-        bass.push_back({o, Row{0.16 * o.velocity, 0.12 * o.velocity, 0.10 * o.velocity}});
-    }
-    add_gestures(excursion, bass, true);
-    std::vector<DrumGesture> crash;
-    for (const DrumOnset& o : d.of(Group::crash)) {
-        crash.push_back({o, Row{0.0, 0.08 * o.velocity, 0.08 * o.velocity}});
-    }
-    add_gestures(excursion, crash, false);
+    // Weights of kick, snare, hat, tom, bass and crash.
+    const std::vector<double> theta = group_phase(d, 1.0, {0.6, 0.4, 0.2, 0.3, 0.8, 0.0});
+    const Rows excursion = gesture_rows(n, {{gestures_of(d, Group::bass, {0.16, 0.12, 0.10}), true},
+                                            {gestures_of(d, Group::crash, {0.0, 0.08, 0.08}), false}});
     return tabulate(n, [&](int i) {
         const auto k = static_cast<std::size_t>(i);
         const double t = theta[k];

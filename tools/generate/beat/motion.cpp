@@ -1,6 +1,5 @@
 #include "beat/motion.hpp"
 
-#include <algorithm>
 #include <cmath>
 
 namespace gen {
@@ -14,21 +13,12 @@ std::vector<DrumGesture> gestures_of(const Drums& d, Group g, const Row& per_vel
     return out;
 }
 
-std::vector<DrumGesture> sided(std::vector<DrumGesture> gestures) {
-    std::stable_sort(gestures.begin(), gestures.end(),
-                     [](const DrumGesture& a, const DrumGesture& b) { return a.onset.time < b.onset.time; });
-    int k = -1;
-    double last = -1.0;
-    for (DrumGesture& g : gestures) {
-        if (g.onset.time != last) {
-            ++k;
-            last = g.onset.time;
-        }
-        if (k % 2 == 1) {
-            g.vector[0] = -g.vector[0];
-        }
+std::vector<DrumGesture> joined(std::initializer_list<std::vector<DrumGesture>> lists) {
+    std::vector<DrumGesture> out;
+    for (const std::vector<DrumGesture>& list : lists) {
+        out.insert(out.end(), list.begin(), list.end());
     }
-    return gestures;
+    return out;
 }
 
 Rows gesture_rows(int n, const std::vector<std::pair<std::vector<DrumGesture>, bool>>& lists) {
@@ -48,6 +38,18 @@ std::vector<double> activity_phase(const Drums& d, double base) {
     std::vector<double> w(static_cast<std::size_t>(d.period));
     for (int i = 0; i < d.period; ++i) {
         w[static_cast<std::size_t>(i)] = base + activity(d, i);
+    }
+    return weighted_phase(w);
+}
+
+std::vector<double> group_phase(const Drums& d, double base, const std::array<double, kGroupCount>& k) {
+    std::vector<double> w(static_cast<std::size_t>(d.period));
+    for (int i = 0; i < d.period; ++i) {
+        double sum = base;
+        for (std::size_t g = 0; g < k.size(); ++g) {
+            sum += k[g] * d.v(static_cast<Group>(g), i);
+        }
+        w[static_cast<std::size_t>(i)] = sum;
     }
     return weighted_phase(w);
 }

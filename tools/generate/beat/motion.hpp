@@ -1,8 +1,9 @@
-// Helpers the dancefloor archetypes share: gesture lists from instrument
-// groups, the activity of a row, the number of bars of a loop, and a ceiling
-// that a value reaches exactly.
+// Helpers the motion archetypes share: gesture lists from instrument groups,
+// the activity of a row, rhythm-weighted phases of the group signals, the
+// number of bars of a loop, and a ceiling that a value reaches exactly.
 #pragma once
 
+#include <array>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -16,10 +17,8 @@ namespace gen {
 std::vector<DrumGesture> gestures_of(const Drums& d, Group g, const Row& per_velocity,
                                      const Row& fixed = Row{0.0, 0.0, 0.0});
 
-// The gestures in ascending time with the side of add_gestures' alternation
-// applied to x (the k-th distinct time +1 for even k, -1 for odd k), so that
-// they can be laid without alternation or copied to other times.
-std::vector<DrumGesture> sided(std::vector<DrumGesture> gestures);
+// The lists one after another, each in its own order.
+std::vector<DrumGesture> joined(std::initializer_list<std::vector<DrumGesture>> lists);
 
 // Rows of the given gesture lists: each list laid with add_gestures, the
 // first with `alternate` as given, then the rest in order.
@@ -32,6 +31,11 @@ double activity(const Drums& d, int i);
 // The rhythm-weighted phase of the weights base + activity over one loop
 // (phi(0) = 0, one turn a loop): the travelling archetypes' clock.
 std::vector<double> activity_phase(const Drums& d, double base);
+
+// The rhythm-weighted phase of the weights base + k[kick] Vkick + ... +
+// k[crash] Vcrash, summed in group order, over one loop (phi(0) = 0, one turn
+// a loop).
+std::vector<double> group_phase(const Drums& d, double base, const std::array<double, kGroupCount>& k);
 
 // Bars in the loop (256 pips a bar).
 int bars_of(const Drums& d);

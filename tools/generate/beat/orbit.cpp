@@ -7,23 +7,16 @@
 //                L(0.12 Vsnare + 0.05 Vhat + 0.10 Vtom + 0.08 (Vbass + Vcrash); 0.18, 0.04)).
 // A bare kick pulse (A = E, the kick signal) thus keeps to the x-y plane.
 #include "beat/archetypes.hpp"
+#include "beat/motion.hpp"
 
 namespace gen {
 
 Rows orbit_rows(const Drums& d) {
     const int n = d.period;
-    std::vector<double> activity(static_cast<std::size_t>(n));
-    std::vector<double> weight(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const double a = d.v(Group::kick, i) + 0.6 * d.v(Group::snare, i) + 0.25 * d.v(Group::hat, i) +
-                         0.5 * d.v(Group::tom, i) + 0.4 * (d.v(Group::bass, i) + d.v(Group::crash, i));
-        activity[static_cast<std::size_t>(i)] = a;
-        weight[static_cast<std::size_t>(i)] = 0.3 + a;
-    }
-    const std::vector<double> phi = weighted_phase(weight);
+    const std::vector<double> phi = activity_phase(d, 0.3);
     return tabulate(n, [&](int i) {
         const auto k = static_cast<std::size_t>(i);
-        const double rho = 0.43 + 0.15 * soft_limit(activity[k], 1.0, 0.19);
+        const double rho = 0.43 + 0.15 * soft_limit(activity(d, i), 1.0, 0.19);
         const double depth = 0.12 * d.v(Group::snare, i) + 0.05 * d.v(Group::hat, i) + 0.10 * d.v(Group::tom, i) +
                              0.08 * (d.v(Group::bass, i) + d.v(Group::crash, i));
         return Row{rho * std::cos(phi[k]), rho * std::sin(phi[k]), soft_limit(depth, 0.18, 0.04)};

@@ -17,13 +17,9 @@ namespace gen {
 
 Rows recoil_rows(const Drums& d) {
     const int n = d.period;
-    std::vector<DrumGesture> strokes = sided(gestures_of(d, Group::snare, {0.50, 0.08, 0.0}));
-    for (const DrumGesture& g : sided(gestures_of(d, Group::kick, {0.12, -0.26, 0.0}))) {
-        strokes.push_back(g);
-    }
-    for (const DrumGesture& g : sided(gestures_of(d, Group::tom, {0.10, -0.10, 0.06}))) {
-        strokes.push_back(g);
-    }
+    const std::vector<DrumGesture> strokes = joined({sided(gestures_of(d, Group::snare, {0.50, 0.08, 0.0})),
+                                                     sided(gestures_of(d, Group::kick, {0.12, -0.26, 0.0})),
+                                                     sided(gestures_of(d, Group::tom, {0.10, -0.10, 0.06}))});
     std::vector<DrumGesture> echoes;
     for (const DrumGesture& g : strokes) {
         const double t = std::fmod(g.onset.time + 24.0, static_cast<double>(n));

@@ -21,6 +21,7 @@
 #include "beat/motion.hpp"
 
 namespace gen {
+namespace {
 
 const std::array<Row, 5>& ricochet_targets() {
     static const std::array<Row, 5> targets = {{{0.62, 0.48, 0.22},
@@ -30,6 +31,8 @@ const std::array<Row, 5>& ricochet_targets() {
                                                 {0.70, -0.40, 0.46}}};
     return targets;
 }
+
+}  // namespace
 
 Rows ricochet_rows(const Drums& d) {
     const int n = d.period;

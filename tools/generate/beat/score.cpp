@@ -13,11 +13,6 @@
 
 namespace gen {
 
-const char* group_name(Group g) {
-    static const char* const names[] = {"kick", "snare", "hat", "tom", "bass", "crash"};
-    return names[static_cast<int>(g)];
-}
-
 Rational make_rational(std::int64_t num, std::int64_t den) {
     require(den > 0, "rational with a zero denominator");
     const std::int64_t g = std::gcd(num < 0 ? -num : num, den);

@@ -15,7 +15,6 @@ namespace gen {
 // The instrument groups an archetype can tell apart.
 enum class Group { kick, snare, hat, tom, bass, crash };
 constexpr int kGroupCount = 6;
-const char* group_name(Group g);
 
 // A non-negative rational number of pips, always in lowest terms.
 struct Rational {

@@ -14,13 +14,8 @@ namespace gen {
 
 Rows slalom_rows(const Drums& d) {
     const int n = d.period;
-    std::vector<double> w(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        w[static_cast<std::size_t>(i)] =
-            0.5 + d.v(Group::kick, i) + 0.6 * d.v(Group::snare, i) + 0.2 * d.v(Group::hat, i) +
-            0.3 * d.v(Group::tom, i);
-    }
-    const std::vector<double> theta = weighted_phase(w);
+    // Weights of kick, snare, hat, tom, bass and crash.
+    const std::vector<double> theta = group_phase(d, 0.5, {1.0, 0.6, 0.2, 0.3, 0.0, 0.0});
     const Rows cut = gesture_rows(n, {{gestures_of(d, Group::snare, {-0.03, 0.0, 0.04}), true}});
     const Rows lift = gesture_rows(n, {{gestures_of(d, Group::kick, {0.0, 0.10, 0.0}, {0.0, 0.24, 0.0}), false}});
     return tabulate(n, [&](int i) {

@@ -38,20 +38,12 @@ double ring(double i, double t, int n) {
 
 Rows spring_rows(const Drums& d) {
     const int n = d.period;
-    std::vector<DrumGesture> strokes = gestures_of(d, Group::kick, {0.21, 0.12, 0.34});
-    for (const DrumGesture& g : gestures_of(d, Group::snare, {0.42, 0.24, 0.10})) {
-        strokes.push_back(g);
-    }
-    strokes = sided(strokes);
-    for (const DrumGesture& g : gestures_of(d, Group::tom, {0.0, 0.16, 0.14}, {0.10, 0.0, 0.0})) {
-        strokes.push_back(g);
-    }
-    for (const DrumGesture& g : gestures_of(d, Group::bass, {0.0, -0.06, 0.30})) {
-        strokes.push_back(g);
-    }
-    for (const DrumGesture& g : gestures_of(d, Group::hat, {0.0, 0.02, 0.0}, {0.03, 0.0, 0.0})) {
-        strokes.push_back(g);
-    }
+    const std::vector<DrumGesture> strokes =
+        joined({sided(joined({gestures_of(d, Group::kick, {0.21, 0.12, 0.34}),
+                              gestures_of(d, Group::snare, {0.42, 0.24, 0.10})})),
+                gestures_of(d, Group::tom, {0.0, 0.16, 0.14}, {0.10, 0.0, 0.0}),
+                gestures_of(d, Group::bass, {0.0, -0.06, 0.30}),
+                gestures_of(d, Group::hat, {0.0, 0.02, 0.0}, {0.03, 0.0, 0.0})});
     return tabulate(n, [&](int i) {
         Row r{0.0, 0.0, 0.0};
         for (const DrumGesture& g : strokes) {

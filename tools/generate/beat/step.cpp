@@ -6,20 +6,15 @@
 // Vcrash). Soft ceilings L(u; knee, room): x at (0.66, 0.09), y at
 // (0.30, 0.06), z at (0.14, 0.04).
 #include "beat/archetypes.hpp"
+#include "beat/motion.hpp"
 
 namespace gen {
 
 Rows step_rows(const Drums& d) {
     const int n = d.period;
-    Rows raw(static_cast<std::size_t>(n), Row{0.0, 0.0, 0.0});
-    std::vector<DrumGesture> steps;
-    for (const DrumOnset& o : d.of(Group::kick)) {
-        steps.push_back({o, Row{0.42 * o.velocity, -0.22 * o.velocity, 0.0}});
-    }
-    for (const DrumOnset& o : d.of(Group::snare)) {
-        steps.push_back({o, Row{0.34 * o.velocity, -0.12 * o.velocity, 0.0}});
-    }
-    add_gestures(raw, steps, true);
+    const std::vector<DrumGesture> steps =
+        joined({gestures_of(d, Group::kick, {0.42, -0.22, 0.0}), gestures_of(d, Group::snare, {0.34, -0.12, 0.0})});
+    const Rows raw = gesture_rows(n, {{steps, true}});
     return tabulate(n, [&](int i) {
         const Row& r = raw[static_cast<std::size_t>(i)];
         return Row{soft_limit(r[0], 0.66, 0.09), soft_limit(r[1] - 0.08 * d.v(Group::tom, i), 0.30, 0.06),
