@@ -161,6 +161,8 @@ bool stores(const Pattern& p, int i, const Row& expected) {
     return stored(p, i, 0) == expected[0] && stored(p, i, 1) == expected[1] && stored(p, i, 2) == expected[2];
 }
 
+std::string two_digits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
 Pattern make_pattern(std::string name, std::string description, int period, int dimensions,
                      const std::function<Row(int)>& rule) {
     Pattern p;

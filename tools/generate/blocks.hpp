@@ -130,6 +130,9 @@ double peak_magnitude(const Rows& rows);
 double stored(const Pattern& p, int i, int axis);
 bool stores(const Pattern& p, int i, const Row& expected);
 
+// n written with at least two digits, for the member numbers of names: 01, 02, ...
+std::string two_digits(int n);
+
 // Convenience for building a pattern from its rule.
 Pattern make_pattern(std::string name, std::string description, int period, int dimensions,
                      const std::function<Row(int)>& rule);

@@ -130,8 +130,6 @@ void check_depth_lane(const Pattern& p, bool first) {
     }
 }
 
-std::string two_digits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
 }  // namespace
 
 void arm_coupled_family(Collection& c) {

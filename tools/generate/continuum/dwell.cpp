@@ -61,8 +61,6 @@ Row dwell_at(const std::vector<Leg>& legs, double q) {
     throw GenerationError("dwell: pip outside the legs");
 }
 
-std::string two_digits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
 }  // namespace
 
 void dwell_family(Collection& c) {

@@ -40,8 +40,6 @@ Row raw(const Silhouette& s, double t) {
     return {x, y, z};
 }
 
-std::string two_digits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
 }  // namespace
 
 void silhouette_family(Collection& c) {
