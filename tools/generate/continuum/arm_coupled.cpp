@@ -136,11 +136,9 @@ void arm_coupled_family(Collection& c) {
     for (int m = 0; m < 16; ++m) {
         const Arm arm = kArms[m];
         const bool deep = m >= 8;
-        double peak = 0.0;
-        for (int j = 0; j < 2 * kPeriod; ++j) {
-            const Row r = arm_raw(arm, static_cast<double>(j) / (2 * kPeriod));
-            peak = std::max({peak, std::fabs(r[0]), std::fabs(r[1])});
-        }
+        // arm_raw leaves z at 0, so the peak is that of x and y.
+        const double peak = peak_magnitude(
+            tabulate(2 * kPeriod, [&](int j) { return arm_raw(arm, static_cast<double>(j) / (2 * kPeriod)); }));
         const double scale = 0.82 / peak;
         Pattern p = make_pattern("arm_coupled_" + two_digits(m + 1), kDescription, kPeriod, deep ? 3 : 2,
                                  [&](int i) {

@@ -19,7 +19,6 @@
 // and the move out of it are both flat there, so the grid misses little).
 #include "families.hpp"
 
-#include <algorithm>
 #include <string>
 
 namespace gen {
@@ -87,12 +86,7 @@ void dwell_family(Collection& c) {
             const double t1 = k == 6 ? kPeriod : static_cast<double>(kPeriod * before) / units;
             legs.push_back({from[k], to[k], t0, t1});
         }
-        double peak = 0.0;
-        for (int j = 0; j < 2 * kPeriod; ++j) {
-            for (double v : dwell_at(legs, j / 2.0)) {
-                peak = std::max(peak, std::fabs(v));
-            }
-        }
+        const double peak = peak_magnitude(tabulate(2 * kPeriod, [&](int j) { return dwell_at(legs, j / 2.0); }));
         const std::string where = "pattern " + name + ": ";
         if (high) {
             require(peak <= 0.8 && peak > 0.8 - 3e-8, where + "M must fall at D's y, 0.8, is " + text12(peak));

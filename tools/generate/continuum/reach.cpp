@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "continuum/cyclic.hpp"
 #include "families.hpp"
 
 namespace gen {
@@ -294,12 +295,9 @@ void check_pair(const Pattern& scoop, const Pattern& other, Kind kind, int n) {
         }
     }
     if (kind == Kind::lift) {
-        double hi = 0.0;
-        double lo = 0.0;
-        for (int i = 0; i < kPeriod; ++i) {
-            hi = std::max(hi, stored(other, i, 2));
-            lo = std::min(lo, stored(other, i, 2));
-        }
+        const std::vector<double> z = stored_lane(other, 2);
+        const double hi = lane_max(z);
+        const double lo = lane_min(z);
         require(round_to(hi, 3) == 0.393 && round_to(lo, 2) == -0.39,
                 w + "z must span about -0.39 .. +0.393, spans " + text12(lo) + " .. " + text12(hi));
     }
