@@ -40,6 +40,11 @@ std::string text12(double v) {
 
 double round12(double v) { return std::strtod(text12(v).c_str(), nullptr); }
 
+double round_to(double v, int places) {
+    const double f = std::pow(10.0, places);
+    return std::round(v * f) / f;
+}
+
 double smoothstep(double t) { return t * t * (3.0 - 2.0 * t); }
 
 double smootherstep(double t) { return t * t * t * (t * (6.0 * t - 15.0) + 10.0); }

@@ -52,6 +52,9 @@ Rows tabulate(int n, const std::function<Row(int)>& f);
 double round12(double v);
 std::string text12(double v);
 
+// Rounds to `places` decimals, for checking facts stated at that precision.
+double round_to(double v, int places);
+
 // Smoothstep 3t^2 - 2t^3 and smootherstep 6t^5 - 15t^4 + 10t^3, the latter
 // evaluated as t^3 (t (6t - 15) + 10).
 double smoothstep(double t);

@@ -102,11 +102,6 @@ Row packet_row(Kind kind, int n, int i) {
 // ---------------------------------------------------------------------------
 // Facts, measured on the stored rows.
 
-double round_to(double v, int places) {
-    const double f = std::pow(10.0, places);
-    return std::round(v * f) / f;
-}
-
 bool is_rest(const Pattern& p, int i) { return stores(p, i, {0.0, 0.0, 0.0}); }
 
 // Sign changes of one axis over rows first .. last, skipping zeros.

@@ -121,11 +121,6 @@ Row reach_row(Kind kind, int n, int i) {
 // ---------------------------------------------------------------------------
 // Facts, measured on the stored rows.
 
-double round_to(double v, int places) {
-    const double f = std::pow(10.0, places);
-    return std::round(v * f) / f;
-}
-
 double degrees(double rad) { return rad * 180.0 / pi; }
 
 // Angle difference wrapped into (-pi, pi].
