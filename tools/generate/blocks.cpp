@@ -125,6 +125,20 @@ double lane(const std::vector<Knot>& knots, double i, Easing ease) {
     throw GenerationError("lane: pip outside the knots");
 }
 
+Row Tour::at(double i) const {
+    const std::size_t n = stops.size();
+    std::size_t j = 0;
+    while (j + 1 < n && !(i < times[j + 1])) {
+        ++j;
+    }
+    const double t0 = times[j];
+    const double t1 = j + 1 < n ? times[j + 1] : period;
+    const Row& a = stops[j];
+    const Row& b = stops[(j + 1) % n];
+    const double e = smootherstep((i - t0) / (t1 - t0));
+    return {a[0] + (b[0] - a[0]) * e, a[1] + (b[1] - a[1]) * e, a[2] + (b[2] - a[2]) * e};
+}
+
 double level_sequence(const std::vector<double>& times, const std::vector<double>& levels, double i,
                       double n) {
     require(times.size() == levels.size() && !times.empty(), "level_sequence: size mismatch");

@@ -77,6 +77,19 @@ struct Knot {
 using Easing = double (*)(double);
 double lane(const std::vector<Knot>& knots, double i, Easing ease = smootherstep);
 
+// Closed tour of stops with straight legs eased by smootherstep: stops[j] is
+// reached at the real pip times[j] (times[0] = 0, increasing, all below
+// `period`) and the last stop moves back to stops[0] at `period`. A pip i with
+// T0 <= i < T1 on the leg from A to B holds A + (B - A) e((i - T0) / (T1 - T0));
+// a leg between equal stops holds its stop.
+struct Tour {
+    Rows stops;
+    std::vector<double> times;
+    double period;
+
+    Row at(double i) const;
+};
+
 // Closed level sequence: levels[j] held at times[j] (times[0] = 0, strictly
 // increasing, all below n) and eased by smootherstep to the next level; the
 // last level returns to levels[0] at n.
