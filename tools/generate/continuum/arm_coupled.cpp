@@ -87,7 +87,7 @@ void check_depth_lane(const Pattern& p, bool first) {
     const std::string where = "pattern " + p.name + ": depth lane ";
     const int n = p.period;
     const std::vector<double> z = stored_lane(p, 2);
-    const double peak = std::max(-lane_min(z), lane_max(z));
+    const double peak = lane_peak(z);
     double step = 0.0;
     double bend = 0.0;
     for (int i = 0; i < n; ++i) {

@@ -34,6 +34,7 @@ std::vector<double> stored_lane(const Pattern& p, int axis) {
 
 double lane_min(const std::vector<double>& lane) { return *std::min_element(lane.begin(), lane.end()); }
 double lane_max(const std::vector<double>& lane) { return *std::max_element(lane.begin(), lane.end()); }
+double lane_peak(const std::vector<double>& lane) { return std::max(-lane_min(lane), lane_max(lane)); }
 
 double stored_peak(const Pattern& p) {
     double m = 0.0;

@@ -31,6 +31,9 @@ std::vector<double> stored_lane(const Pattern& p, int axis);
 double lane_min(const std::vector<double>& lane);
 double lane_max(const std::vector<double>& lane);
 
+// Largest magnitude of a lane.
+double lane_peak(const std::vector<double>& lane);
+
 // Largest stored magnitude over all rows and axes.
 double stored_peak(const Pattern& p);
 
