@@ -65,7 +65,7 @@ void ladder_family(Collection& c) {
         Pattern p = accent_pattern(name, kLadderText, kPeriod, 3, std::move(pulses));
         require_row(p, 0, kVoice0Peak, "voice 0's vector");
         if (p.name == "ladder_2_3_4_6") {
-            require_row(p, 128, Row{0.29, -0.15, 0.0}, "voice 1's vector");
+            require_row(p, 128, kVoice1Peak, "voice 1's vector");
         }
         c.patterns.push_back(std::move(p));
     }
