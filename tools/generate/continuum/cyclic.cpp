@@ -90,6 +90,13 @@ double half_shift_gap(const std::vector<double>& lane, double sign) {
     return gap;
 }
 
+void require_same_xy(const Pattern& p, const Pattern& base) {
+    for (int i = 0; i < static_cast<int>(p.rows.size()); ++i) {
+        require(stored(p, i, 0) == stored(base, i, 0) && stored(p, i, 1) == stored(base, i, 1),
+                p.name + ": x and y must equal " + base.name + "'s, differ at row " + std::to_string(i));
+    }
+}
+
 double step(const Pattern& p, int from, int to) {
     double s = 0.0;
     for (int a = 0; a < 3; ++a) {

@@ -51,6 +51,9 @@ bool mirrored(const std::vector<double>& lane, double sign);
 // (sign = 1) or changes sign (sign = -1) every half period.
 double half_shift_gap(const std::vector<double>& lane, double sign);
 
+// Stops the build unless p stores the same x and y as `base` on every row.
+void require_same_xy(const Pattern& p, const Pattern& base);
+
 // Largest per-axis step between consecutive stored rows inside the table, and
 // the per-axis step from the last row back to row 0.
 double largest_inner_step(const Pattern& p);

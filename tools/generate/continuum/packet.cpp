@@ -204,11 +204,7 @@ void packet_family(Collection& c) {
             check_packet(p, kind);
             if (kind == Kind::alternating) alternating = c.patterns.size();
             if (kind == Kind::depth) {
-                const Pattern& base = c.patterns[alternating];
-                for (int i = 0; i < kPeriod; ++i) {
-                    require(stored(p, i, 0) == stored(base, i, 0) && stored(p, i, 1) == stored(base, i, 1),
-                            p.name + ": x and y must equal " + base.name + "'s, differ at row " + std::to_string(i));
-                }
+                require_same_xy(p, c.patterns[alternating]);
             }
             c.patterns.push_back(std::move(p));
         }
