@@ -161,14 +161,19 @@ double peak_magnitude(const Rows& rows) {
     return m;
 }
 
+Row scaled(Row r, double factor) {
+    for (double& v : r) {
+        v *= factor;
+    }
+    return r;
+}
+
 void normalise_peak(Rows& rows, double peak) {
     const double m = peak_magnitude(rows);
     require(m > 0.0, "normalise_peak: all-zero table");
     const double scale = peak / m;
     for (Row& r : rows) {
-        for (double& v : r) {
-            v *= scale;
-        }
+        r = scaled(r, scale);
     }
 }
 

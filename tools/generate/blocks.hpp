@@ -135,6 +135,9 @@ Row accent_row(const std::vector<AccentPulse>& pulses, double i, double period);
 Pattern accent_pattern(std::string name, std::string description, int period, int dimensions,
                        std::vector<AccentPulse> pulses);
 
+// r with every value multiplied by `factor`.
+Row scaled(Row r, double factor);
+
 // Scales every value by peak / (largest magnitude over all rows and axes).
 void normalise_peak(Rows& rows, double peak = 0.82);
 

@@ -66,13 +66,7 @@ void dwell_family(Collection& c) {
             require(peak == 0.7, where + "M must be C's x, 0.7, is " + text12(peak));
         }
         const double scale = 0.82 / peak;
-        Pattern p = make_pattern(name, kDescription, kPeriod, 3, [&](int i) {
-            Row r = tour.at(i);
-            for (double& v : r) {
-                v *= scale;
-            }
-            return r;
-        });
+        Pattern p = make_pattern(name, kDescription, kPeriod, 3, [&](int i) { return scaled(tour.at(i), scale); });
         if (m == 0) {
             for (int i = 103; i <= 204; ++i) {
                 require(stores(p, i, {-0.351428571429, -0.761428571429, 0.234285714286}),

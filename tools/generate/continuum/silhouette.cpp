@@ -50,13 +50,7 @@ void silhouette_family(Collection& c) {
             peak_magnitude(tabulate(2 * kPeriod, [&](int j) { return raw(s, static_cast<double>(j) / (2 * kPeriod)); }));
         const double scale = 0.82 / peak;
         Pattern p = make_pattern("silhouette_harmonic_" + two_digits(m + 1), kDescription, kPeriod, 3,
-                                 [&](int i) {
-                                     Row r = raw(s, static_cast<double>(i) / kPeriod);
-                                     for (double& v : r) {
-                                         v *= scale;
-                                     }
-                                     return r;
-                                 });
+                                 [&](int i) { return scaled(raw(s, static_cast<double>(i) / kPeriod), scale); });
         const double largest = stored_peak(p);
         require(largest <= 0.82 && largest > 0.8195,
                 "pattern " + p.name + ": the stored peak must lie just below or at 0.82, is " + text12(largest));

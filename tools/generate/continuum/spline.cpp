@@ -142,13 +142,7 @@ void spline_family(Collection& c) {
         const double scale = 0.82 / peak;
         const int dimensions = index < 8 ? 2 : 3;
         Pattern p = make_pattern(std::string("spline_") + shape.name, kDescription, kPeriod, dimensions,
-                                 [&](int i) {
-                                     Row r = spline.at(i);
-                                     for (double& v : r) {
-                                         v *= scale;
-                                     }
-                                     return r;
-                                 });
+                                 [&](int i) { return scaled(spline.at(i), scale); });
         require(peak > peak_magnitude(shape.controls), "pattern " + p.name + ": the curve must overshoot its controls");
         if (p.name == "spline_kite") {
             require(std::fabs(peak - 1.004324573) < 5e-10,

@@ -69,11 +69,7 @@ void tour_family(Collection& c) {
         Tour tour{{}, {}, kPeriod};
         int before = 0;
         for (int j = 0; j < st.n; ++j) {
-            Row v = tour_vertex((j * st.k) % st.n, st.n, depth);
-            for (double& x : v) {
-                x *= scale;
-            }
-            tour.stops.push_back(v);
+            tour.stops.push_back(scaled(tour_vertex((j * st.k) % st.n, st.n, depth), scale));
             tour.times.push_back(static_cast<double>(kPeriod * before) / total);
             before += kUnits[j % 3];
         }
@@ -123,11 +119,7 @@ void scan_family(Collection& c) {
             require(static_cast<int>(raw.size()) == legs, "scan: a scan has 2R + 3 waypoints");
             Tour tour{{}, {}, kPeriod};
             for (int w = 0; w < legs; ++w) {
-                Row v = raw[static_cast<std::size_t>(w)];
-                for (double& x : v) {
-                    x *= 0.82;
-                }
-                tour.stops.push_back(v);
+                tour.stops.push_back(scaled(raw[static_cast<std::size_t>(w)], 0.82));
                 tour.times.push_back(static_cast<double>(kPeriod * w) / legs);
             }
             Pattern p = tour_pattern(std::string("scan_") + kinds[kind] + "_" + std::to_string(rows), description,
