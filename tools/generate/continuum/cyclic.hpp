@@ -1,5 +1,6 @@
-// Exact cyclic sampling and measurements on stored lanes, for the continuum
-// families whose shape is fixed by symmetries and extents.
+// Exact cyclic sampling, for the continuum families whose shape is fixed by
+// symmetries, and the measurements on stored rows and lanes that the
+// continuum families' checks share.
 //
 // cyc_sin and cyc_cos take a whole phase count n of a cycle of `period` pips
 // (the angle 2 pi n / period) and reduce it to the first quarter wave before
