@@ -40,6 +40,11 @@ std::string text12(double v) {
 
 double round12(double v) { return std::strtod(text12(v).c_str(), nullptr); }
 
+double round_to(double v, int places) {
+    const double f = std::pow(10.0, places);
+    return std::round(v * f) / f;
+}
+
 double smoothstep(double t) { return t * t * (3.0 - 2.0 * t); }
 
 double smootherstep(double t) { return t * t * t * (t * (6.0 * t - 15.0) + 10.0); }
@@ -120,6 +125,20 @@ double lane(const std::vector<Knot>& knots, double i, Easing ease) {
     throw GenerationError("lane: pip outside the knots");
 }
 
+Row Tour::at(double i) const {
+    const std::size_t n = stops.size();
+    std::size_t j = 0;
+    while (j + 1 < n && !(i < times[j + 1])) {
+        ++j;
+    }
+    const double t0 = times[j];
+    const double t1 = j + 1 < n ? times[j + 1] : period;
+    const Row& a = stops[j];
+    const Row& b = stops[(j + 1) % n];
+    const double e = smootherstep((i - t0) / (t1 - t0));
+    return {a[0] + (b[0] - a[0]) * e, a[1] + (b[1] - a[1]) * e, a[2] + (b[2] - a[2]) * e};
+}
+
 double level_sequence(const std::vector<double>& times, const std::vector<double>& levels, double i,
                       double n) {
     require(times.size() == levels.size() && !times.empty(), "level_sequence: size mismatch");
@@ -142,14 +161,19 @@ double peak_magnitude(const Rows& rows) {
     return m;
 }
 
+Row scaled(Row r, double factor) {
+    for (double& v : r) {
+        v *= factor;
+    }
+    return r;
+}
+
 void normalise_peak(Rows& rows, double peak) {
     const double m = peak_magnitude(rows);
     require(m > 0.0, "normalise_peak: all-zero table");
     const double scale = peak / m;
     for (Row& r : rows) {
-        for (double& v : r) {
-            v *= scale;
-        }
+        r = scaled(r, scale);
     }
 }
 
@@ -160,6 +184,8 @@ double stored(const Pattern& p, int i, int axis) {
 bool stores(const Pattern& p, int i, const Row& expected) {
     return stored(p, i, 0) == expected[0] && stored(p, i, 1) == expected[1] && stored(p, i, 2) == expected[2];
 }
+
+std::string two_digits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 Pattern make_pattern(std::string name, std::string description, int period, int dimensions,
                      const std::function<Row(int)>& rule) {

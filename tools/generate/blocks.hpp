@@ -52,6 +52,9 @@ Rows tabulate(int n, const std::function<Row(int)>& f);
 double round12(double v);
 std::string text12(double v);
 
+// Rounds to `places` decimals, for checking facts stated at that precision.
+double round_to(double v, int places);
+
 // Smoothstep 3t^2 - 2t^3 and smootherstep 6t^5 - 15t^4 + 10t^3, the latter
 // evaluated as t^3 (t (6t - 15) + 10).
 double smoothstep(double t);
@@ -73,6 +76,19 @@ struct Knot {
 };
 using Easing = double (*)(double);
 double lane(const std::vector<Knot>& knots, double i, Easing ease = smootherstep);
+
+// Closed tour of stops with straight legs eased by smootherstep: stops[j] is
+// reached at the real pip times[j] (times[0] = 0, increasing, all below
+// `period`) and the last stop moves back to stops[0] at `period`. A pip i with
+// T0 <= i < T1 on the leg from A to B holds A + (B - A) e((i - T0) / (T1 - T0));
+// a leg between equal stops holds its stop.
+struct Tour {
+    Rows stops;
+    std::vector<double> times;
+    double period;
+
+    Row at(double i) const;
+};
 
 // Closed level sequence: levels[j] held at times[j] (times[0] = 0, strictly
 // increasing, all below n) and eased by smootherstep to the next level; the
@@ -119,6 +135,9 @@ Row accent_row(const std::vector<AccentPulse>& pulses, double i, double period);
 Pattern accent_pattern(std::string name, std::string description, int period, int dimensions,
                        std::vector<AccentPulse> pulses);
 
+// r with every value multiplied by `factor`.
+Row scaled(Row r, double factor);
+
 // Scales every value by peak / (largest magnitude over all rows and axes).
 void normalise_peak(Rows& rows, double peak = 0.82);
 
@@ -129,6 +148,9 @@ double peak_magnitude(const Rows& rows);
 // whole row will be stored as `expected`: for checking a family's stated values.
 double stored(const Pattern& p, int i, int axis);
 bool stores(const Pattern& p, int i, const Row& expected);
+
+// n written with at least two digits, for the member numbers of names: 01, 02, ...
+std::string two_digits(int n);
 
 // Convenience for building a pattern from its rule.
 Pattern make_pattern(std::string name, std::string description, int period, int dimensions,

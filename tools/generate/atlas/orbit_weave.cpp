@@ -34,8 +34,6 @@ constexpr Cycles kWeaves[16] = {
     {3, 8}, {4, 5}, {4, 7}, {4, 9}, {5, 6}, {5, 7}, {5, 8}, {5, 9},
 };
 
-std::string two_digits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
 }  // namespace
 
 // An ellipse with a horizontal ripple of harmonic h and a vertical one of

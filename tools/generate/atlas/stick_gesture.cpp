@@ -21,10 +21,6 @@ const char* const kStudyText =
     "Original R/L movement study with accented group leads, followed by its hand-swapped answer. "
     "Not an official rudiment transcription.";
 
-std::string two_digits(int n) {
-    return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
-}
-
 // ---------------------------------------------------------------------------
 // Gestures.
 

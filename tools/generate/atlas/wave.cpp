@@ -193,12 +193,6 @@ std::vector<double> stored_x(const Pattern& p) {
     return x;
 }
 
-// Rounds to `places` decimals, for facts printed at that precision.
-double round_to(double v, int places) {
-    const double f = std::pow(10.0, places);
-    return std::round(v * f) / f;
-}
-
 int arg_max(const std::vector<double>& x) {
     return static_cast<int>(std::max_element(x.begin(), x.end()) - x.begin());
 }

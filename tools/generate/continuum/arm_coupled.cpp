@@ -23,7 +23,11 @@
 #include "families.hpp"
 
 #include <algorithm>
+#include <numeric>
 #include <string>
+#include <vector>
+
+#include "continuum/cyclic.hpp"
 
 namespace gen {
 namespace {
@@ -79,58 +83,40 @@ double depth(const DepthTerm (&terms)[4], double t) {
     return z;
 }
 
-// Mean (h = 0) or amplitude of harmonic h of one axis of a table.
-double harmonic(const Pattern& p, int axis, int h) {
-    const int n = p.period;
-    double re = 0.0;
-    double im = 0.0;
-    for (int i = 0; i < n; ++i) {
-        const double v = stored(p, i, axis);
-        const double th = two_pi * h * i / n;
-        re += v * std::cos(th);
-        im += v * std::sin(th);
-    }
-    return h == 0 ? re / n : 2.0 * std::hypot(re, im) / n;
-}
-
 void check_depth_lane(const Pattern& p, bool first) {
     const std::string where = "pattern " + p.name + ": depth lane ";
     const int n = p.period;
-    double peak = 0.0;
-    double xy_peak = 0.0;
+    const std::vector<double> z = stored_lane(p, 2);
+    const double peak = lane_peak(z);
     double step = 0.0;
     double bend = 0.0;
     for (int i = 0; i < n; ++i) {
-        const double z0 = stored(p, (i + n - 1) % n, 2);
-        const double z1 = stored(p, i, 2);
-        const double z2 = stored(p, (i + 1) % n, 2);
-        peak = std::max(peak, std::fabs(z1));
-        xy_peak = std::max({xy_peak, std::fabs(stored(p, i, 0)), std::fabs(stored(p, i, 1))});
+        const double z0 = z[static_cast<std::size_t>((i + n - 1) % n)];
+        const double z1 = z[static_cast<std::size_t>(i)];
+        const double z2 = z[static_cast<std::size_t>((i + 1) % n)];
         step = std::max(step, std::fabs(z2 - z1));
         bend = std::max(bend, std::fabs(z2 - 2.0 * z1 + z0));
     }
-    require(stored(p, 0, 2) == 0.0, where + "must be exactly 0 at row 0");
+    require(z[0] == 0.0, where + "must be exactly 0 at row 0");
     require(peak >= 0.147 && peak <= 0.177, where + "peak must lie in [0.147, 0.177], is " + text12(peak));
-    require(peak < xy_peak, where + "must stay below x and y, which set the scale");
+    require(peak < stored_peak(p), where + "must stay below x and y, which set the scale");
     // Smooth all round, the seam included: small steps and small bends.
     require(step < 0.004 && bend < 1e-4,
             where + "must be smooth and close smoothly (step " + text12(step) + ", bend " + text12(bend) + ")");
-    const double mean = harmonic(p, 2, 0);
+    const double mean = std::accumulate(z.begin(), z.end(), 0.0) / n;
     require(std::fabs(mean) >= 0.01 && std::fabs(mean) <= 0.03,
             where + "mean must be small but not zero, is " + text12(mean));
     for (int h = 9; h <= n / 2 - 1; ++h) {
-        require(harmonic(p, 2, h) < 1e-9, where + "holds harmonic " + std::to_string(h) + " above the eighth");
+        require(harmonic_amplitude(z, h) < 1e-9, where + "holds harmonic " + std::to_string(h) + " above the eighth");
     }
     if (first) {
-        const double h1 = harmonic(p, 2, 1);
-        const double h2 = harmonic(p, 2, 2);
+        const double h1 = harmonic_amplitude(z, 1);
+        const double h2 = harmonic_amplitude(z, 2);
         require(std::fabs(mean - 0.022) < 5e-4 && std::fabs(h1 - 0.071) < 5e-4 && std::fabs(h2 - 0.075) < 5e-4,
                 where + "mean, first and second harmonic must be 0.022, 0.071, 0.075 (are " + text12(mean) +
                     ", " + text12(h1) + ", " + text12(h2) + ")");
     }
 }
-
-std::string two_digits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 }  // namespace
 
@@ -138,11 +124,9 @@ void arm_coupled_family(Collection& c) {
     for (int m = 0; m < 16; ++m) {
         const Arm arm = kArms[m];
         const bool deep = m >= 8;
-        double peak = 0.0;
-        for (int j = 0; j < 2 * kPeriod; ++j) {
-            const Row r = arm_raw(arm, static_cast<double>(j) / (2 * kPeriod));
-            peak = std::max({peak, std::fabs(r[0]), std::fabs(r[1])});
-        }
+        // arm_raw leaves z at 0, so the peak is that of x and y.
+        const double peak = peak_magnitude(
+            tabulate(2 * kPeriod, [&](int j) { return arm_raw(arm, static_cast<double>(j) / (2 * kPeriod)); }));
         const double scale = 0.82 / peak;
         Pattern p = make_pattern("arm_coupled_" + two_digits(m + 1), kDescription, kPeriod, deep ? 3 : 2,
                                  [&](int i) {

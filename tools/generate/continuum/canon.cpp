@@ -51,7 +51,7 @@ double slot_time(double slot) { return slot * 64.0 / 3.0; }
 void canon_family(Collection& c) {
     int bare_openings = 0;
     for (std::size_t m = 0; m < std::size(kMotifs); ++m) {
-        const std::string nn = (m + 1 < 10 ? "0" : "") + std::to_string(m + 1);
+        const std::string nn = two_digits(static_cast<int>(m) + 1);
         for (const Variant& v : kVariants) {
             std::vector<AccentPulse> pulses;
             for (int o : kMotifs[m]) {

@@ -34,7 +34,6 @@
 #include "families.hpp"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "continuum/cyclic.hpp"
@@ -67,12 +66,6 @@ constexpr Shape kShapes[16] = {
 };
 
 const char* const kDescription = "Signed-power oval edges with local ripples and an asymmetric bow.";
-
-std::string member_name(int nn) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "contour_shaped_%02d", nn);
-    return buf;
-}
 
 Row outline(const Shape& s, int i) {
     const double c = signed_power(cyc_cos(i, kPeriod), s.p);
@@ -125,7 +118,7 @@ void contour_family(Collection& c) {
     for (int nn = 1; nn <= 16; ++nn) {
         const Shape& s = kShapes[nn - 1];
         const bool has_depth = nn >= 9;
-        Pattern p = make_pattern(member_name(nn), kDescription, kPeriod, has_depth ? 3 : 2,
+        Pattern p = make_pattern("contour_shaped_" + two_digits(nn), kDescription, kPeriod, has_depth ? 3 : 2,
                                  [&s](int i) { return outline(s, i); });
         normalise_peak(p.rows, 0.82);
         if (has_depth) {

@@ -34,6 +34,7 @@ std::vector<double> stored_lane(const Pattern& p, int axis) {
 
 double lane_min(const std::vector<double>& lane) { return *std::min_element(lane.begin(), lane.end()); }
 double lane_max(const std::vector<double>& lane) { return *std::max_element(lane.begin(), lane.end()); }
+double lane_peak(const std::vector<double>& lane) { return std::max(-lane_min(lane), lane_max(lane)); }
 
 double stored_peak(const Pattern& p) {
     double m = 0.0;
@@ -87,6 +88,13 @@ double half_shift_gap(const std::vector<double>& lane, double sign) {
         gap = std::max(gap, std::fabs(lane[(i + n / 2) % n] - sign * lane[i]));
     }
     return gap;
+}
+
+void require_same_xy(const Pattern& p, const Pattern& base) {
+    for (int i = 0; i < static_cast<int>(p.rows.size()); ++i) {
+        require(stored(p, i, 0) == stored(base, i, 0) && stored(p, i, 1) == stored(base, i, 1),
+                p.name + ": x and y must equal " + base.name + "'s, differ at row " + std::to_string(i));
+    }
 }
 
 double step(const Pattern& p, int from, int to) {

@@ -1,5 +1,6 @@
-// Exact cyclic sampling and measurements on stored lanes, for the continuum
-// families whose shape is fixed by symmetries and extents.
+// Exact cyclic sampling, for the continuum families whose shape is fixed by
+// symmetries, and the measurements on stored rows and lanes that the
+// continuum families' checks share.
 //
 // cyc_sin and cyc_cos take a whole phase count n of a cycle of `period` pips
 // (the angle 2 pi n / period) and reduce it to the first quarter wave before
@@ -31,6 +32,9 @@ std::vector<double> stored_lane(const Pattern& p, int axis);
 double lane_min(const std::vector<double>& lane);
 double lane_max(const std::vector<double>& lane);
 
+// Largest magnitude of a lane.
+double lane_peak(const std::vector<double>& lane);
+
 // Largest stored magnitude over all rows and axes.
 double stored_peak(const Pattern& p);
 
@@ -47,6 +51,9 @@ bool mirrored(const std::vector<double>& lane, double sign);
 // Largest |lane[(i + n/2) % n] - sign * lane[i]|: 0 when the lane repeats
 // (sign = 1) or changes sign (sign = -1) every half period.
 double half_shift_gap(const std::vector<double>& lane, double sign);
+
+// Stops the build unless p stores the same x and y as `base` on every row.
+void require_same_xy(const Pattern& p, const Pattern& base);
 
 // Largest per-axis step between consecutive stored rows inside the table, and
 // the per-axis step from the last row back to row 0.

@@ -49,7 +49,6 @@ const int kBursts[][3] = {
 
 const double kBurstStart[] = {0.0, 160.0, 320.0};
 const int kBurstVoices[] = {0, 3, 1};
-const Row kVoice4Peak{-0.032, 0.24, -0.072};
 
 // The double nearest to v rounded to 6 decimal places.
 double round6(double v) {

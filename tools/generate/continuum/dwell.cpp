@@ -19,7 +19,6 @@
 // and the move out of it are both flat there, so the grid misses little).
 #include "families.hpp"
 
-#include <algorithm>
 #include <string>
 
 namespace gen {
@@ -36,33 +35,6 @@ constexpr int kDurations[16][7] = {
     {2, 2, 3, 1, 1, 2, 1}, {3, 3, 1, 2, 2, 2, 1}, {1, 2, 3, 3, 3, 2, 1}, {2, 3, 3, 2, 1, 2, 1},
 };
 
-// One leg: from `from` to `to` (equal in a hold) over [t0, t1).
-struct Leg {
-    Row from;
-    Row to;
-    double t0;
-    double t1;
-};
-
-Row dwell_at(const std::vector<Leg>& legs, double q) {
-    for (const Leg& leg : legs) {
-        if (leg.t0 <= q && q < leg.t1) {
-            if (leg.from == leg.to) {
-                return leg.from;
-            }
-            const double e = smootherstep((q - leg.t0) / (leg.t1 - leg.t0));
-            Row r{};
-            for (std::size_t a = 0; a < 3; ++a) {
-                r[a] = leg.from[a] + (leg.to[a] - leg.from[a]) * e;
-            }
-            return r;
-        }
-    }
-    throw GenerationError("dwell: pip outside the legs");
-}
-
-std::string two_digits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
 }  // namespace
 
 void dwell_family(Collection& c) {
@@ -72,8 +44,8 @@ void dwell_family(Collection& c) {
         const Row b{-0.3, -0.65, 0.2};
         const Row cc = high ? Row{0.75, -0.3, -0.45} : Row{0.7, 0.1, -0.15};
         const Row d = high ? Row{0.15, 0.8, 0.5} : Row{0.05, 0.6, 0.35};
-        const Row from[7] = {a, b, b, cc, cc, d, a};
-        const Row to[7] = {b, b, cc, cc, d, a, a};
+        // The seven legs start at these stops, in order; the last returns to A.
+        Tour tour{{a, b, b, cc, cc, d, a}, {}, kPeriod};
         const int* dur = kDurations[m];
         const std::string name = "dwell_phrase_" + two_digits(m + 1);
         require(dur[5] == 2 && dur[6] == 1, "pattern " + name + ": the last two legs must last 2 and 1 units");
@@ -81,20 +53,12 @@ void dwell_family(Collection& c) {
         for (int k = 0; k < 7; ++k) {
             units += dur[k];
         }
-        std::vector<Leg> legs;
         int before = 0;
         for (int k = 0; k < 7; ++k) {
-            const double t0 = static_cast<double>(kPeriod * before) / units;
+            tour.times.push_back(static_cast<double>(kPeriod * before) / units);
             before += dur[k];
-            const double t1 = k == 6 ? kPeriod : static_cast<double>(kPeriod * before) / units;
-            legs.push_back({from[k], to[k], t0, t1});
         }
-        double peak = 0.0;
-        for (int j = 0; j < 2 * kPeriod; ++j) {
-            for (double v : dwell_at(legs, j / 2.0)) {
-                peak = std::max(peak, std::fabs(v));
-            }
-        }
+        const double peak = peak_magnitude(tabulate(2 * kPeriod, [&](int j) { return tour.at(j / 2.0); }));
         const std::string where = "pattern " + name + ": ";
         if (high) {
             require(peak <= 0.8 && peak > 0.8 - 3e-8, where + "M must fall at D's y, 0.8, is " + text12(peak));
@@ -102,13 +66,7 @@ void dwell_family(Collection& c) {
             require(peak == 0.7, where + "M must be C's x, 0.7, is " + text12(peak));
         }
         const double scale = 0.82 / peak;
-        Pattern p = make_pattern(name, kDescription, kPeriod, 3, [&](int i) {
-            Row r = dwell_at(legs, i);
-            for (double& v : r) {
-                v *= scale;
-            }
-            return r;
-        });
+        Pattern p = make_pattern(name, kDescription, kPeriod, 3, [&](int i) { return scaled(tour.at(i), scale); });
         if (m == 0) {
             for (int i = 103; i <= 204; ++i) {
                 require(stores(p, i, {-0.351428571429, -0.761428571429, 0.234285714286}),

@@ -87,7 +87,7 @@ void echo_family(Collection& c) {
                 require_row(p, 0, kVoice0Peak, "voice 0's vector");
             }
             if (p.name == "echo_regular_3") {
-                require_row(p, 256, Row{-0.032, 0.24, -0.072}, "voice 4's vector");
+                require_row(p, 256, kVoice4Peak, "voice 4's vector");
             }
             c.patterns.push_back(std::move(p));
         }

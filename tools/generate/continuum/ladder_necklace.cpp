@@ -65,7 +65,7 @@ void ladder_family(Collection& c) {
         Pattern p = accent_pattern(name, kLadderText, kPeriod, 3, std::move(pulses));
         require_row(p, 0, kVoice0Peak, "voice 0's vector");
         if (p.name == "ladder_2_3_4_6") {
-            require_row(p, 128, Row{0.29, -0.15, 0.0}, "voice 1's vector");
+            require_row(p, 128, kVoice1Peak, "voice 1's vector");
         }
         c.patterns.push_back(std::move(p));
     }
@@ -74,7 +74,7 @@ void ladder_family(Collection& c) {
 void necklace_family(Collection& c) {
     for (std::size_t m = 0; m < std::size(kWords); ++m) {
         const std::string word = kWords[m];
-        const std::string name = std::string("necklace_") + (m + 1 < 10 ? "0" : "") + std::to_string(m + 1);
+        const std::string name = "necklace_" + two_digits(static_cast<int>(m) + 1);
         require(word.size() == 16 && word.find_first_not_of("01") == std::string::npos,
                 name + ": the word must be sixteen binary digits");
         std::vector<AccentPulse> pulses;

@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "continuum/cyclic.hpp"
 #include "families.hpp"
 
 namespace gen {
@@ -101,11 +102,6 @@ Row packet_row(Kind kind, int n, int i) {
 // ---------------------------------------------------------------------------
 // Facts, measured on the stored rows.
 
-double round_to(double v, int places) {
-    const double f = std::pow(10.0, places);
-    return std::round(v * f) / f;
-}
-
 bool is_rest(const Pattern& p, int i) { return stores(p, i, {0.0, 0.0, 0.0}); }
 
 // Sign changes of one axis over rows first .. last, skipping zeros.
@@ -119,19 +115,6 @@ int sign_changes(const Pattern& p, int first, int last, int axis) {
         prev = v;
     }
     return changes;
-}
-
-struct Extent {
-    double lo = 0.0;
-    double hi = 0.0;
-};
-Extent extent(const Pattern& p, int axis) {
-    Extent e;
-    for (int i = 0; i < kPeriod; ++i) {
-        e.lo = std::min(e.lo, stored(p, i, axis));
-        e.hi = std::max(e.hi, stored(p, i, axis));
-    }
-    return e;
 }
 
 void check_packet(const Pattern& p, Kind kind) {
@@ -172,24 +155,21 @@ void check_packet(const Pattern& p, Kind kind) {
         require(y_turns < x_turns, at + "y must move more slowly than x");
     }
 
-    double peak = 0.0;
-    for (int i = 0; i < kPeriod; ++i) {
-        for (int a = 0; a < 3; ++a) peak = std::max(peak, std::fabs(stored(p, i, a)));
-    }
+    const double peak = stored_peak(p);
     require(peak <= kPeak && peak >= 0.8196, w + "peak coordinate " + text12(peak) + " is not 0.82");
 
-    const Extent x = extent(p, 0);
-    require(round_to(x.hi, 3) == 0.82, w + "x must reach 0.82, reaches " + text12(x.hi));
+    const std::vector<double> x = stored_lane(p, 0);
+    require(round_to(lane_max(x), 3) == 0.82, w + "x must reach 0.82, reaches " + text12(lane_max(x)));
     if (kind == Kind::cascading) {
-        require(x.lo >= -0.70 && round_to(x.lo, 2) == -0.70,
-                w + "x must keep within -0.70 .. 0.82, falls to " + text12(x.lo));
+        require(lane_min(x) >= -0.70 && round_to(lane_min(x), 2) == -0.70,
+                w + "x must keep within -0.70 .. 0.82, falls to " + text12(lane_min(x)));
     } else {
-        require(round_to(x.lo, 3) == -0.82, w + "x must reach -0.82, reaches " + text12(x.lo));
+        require(round_to(lane_min(x), 3) == -0.82, w + "x must reach -0.82, reaches " + text12(lane_min(x)));
     }
     if (kind == Kind::depth) {
-        const Extent z = extent(p, 2);
-        require(round_to(z.hi, 3) == 0.347 && round_to(z.lo, 3) == -0.347,
-                w + "z must span -0.347 .. 0.347, spans " + text12(z.lo) + " .. " + text12(z.hi));
+        const std::vector<double> z = stored_lane(p, 2);
+        require(round_to(lane_max(z), 3) == 0.347 && round_to(lane_min(z), 3) == -0.347,
+                w + "z must span -0.347 .. 0.347, spans " + text12(lane_min(z)) + " .. " + text12(lane_max(z)));
     }
 }
 
@@ -224,11 +204,7 @@ void packet_family(Collection& c) {
             check_packet(p, kind);
             if (kind == Kind::alternating) alternating = c.patterns.size();
             if (kind == Kind::depth) {
-                const Pattern& base = c.patterns[alternating];
-                for (int i = 0; i < kPeriod; ++i) {
-                    require(stored(p, i, 0) == stored(base, i, 0) && stored(p, i, 1) == stored(base, i, 1),
-                            p.name + ": x and y must equal " + base.name + "'s, differ at row " + std::to_string(i));
-                }
+                require_same_xy(p, c.patterns[alternating]);
             }
             c.patterns.push_back(std::move(p));
         }

@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "continuum/cyclic.hpp"
 #include "families.hpp"
 
 namespace gen {
@@ -119,11 +120,6 @@ Row reach_row(Kind kind, int n, int i) {
 
 // ---------------------------------------------------------------------------
 // Facts, measured on the stored rows.
-
-double round_to(double v, int places) {
-    const double f = std::pow(10.0, places);
-    return std::round(v * f) / f;
-}
 
 double degrees(double rad) { return rad * 180.0 / pi; }
 
@@ -279,11 +275,8 @@ void check_reach(const Pattern& p, Kind kind, int n) {
 // Scoop and hook move identically along each reach; lift is scoop plus z.
 void check_pair(const Pattern& scoop, const Pattern& other, Kind kind, int n) {
     const std::string w = other.name + ": ";
-    for (int i = 0; i < kPeriod; ++i) {
-        if (kind == Kind::lift) {
-            require(stored(other, i, 0) == stored(scoop, i, 0) && stored(other, i, 1) == stored(scoop, i, 1),
-                    w + "x and y must equal " + scoop.name + "'s, differ at row " + std::to_string(i));
-        } else {
+    if (kind != Kind::lift) {
+        for (int i = 0; i < kPeriod; ++i) {
             const double theta = two_pi * (i * n / kPeriod) / n;
             const double c = std::cos(theta);
             const double s = std::sin(theta);
@@ -292,14 +285,11 @@ void check_pair(const Pattern& scoop, const Pattern& other, Kind kind, int n) {
             require(std::fabs(a1 - a2) <= 3e-12,
                     w + "must move along its reach as " + scoop.name + " does, differs at row " + std::to_string(i));
         }
-    }
-    if (kind == Kind::lift) {
-        double hi = 0.0;
-        double lo = 0.0;
-        for (int i = 0; i < kPeriod; ++i) {
-            hi = std::max(hi, stored(other, i, 2));
-            lo = std::min(lo, stored(other, i, 2));
-        }
+    } else {
+        require_same_xy(other, scoop);
+        const std::vector<double> z = stored_lane(other, 2);
+        const double hi = lane_max(z);
+        const double lo = lane_min(z);
         require(round_to(hi, 3) == 0.393 && round_to(lo, 2) == -0.39,
                 w + "z must span about -0.39 .. +0.393, spans " + text12(lo) + " .. " + text12(hi));
     }

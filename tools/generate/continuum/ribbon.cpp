@@ -20,7 +20,6 @@
 // from row 0 to row 1. The checks below hold every member to its facts.
 #include "families.hpp"
 
-#include <algorithm>
 #include <string>
 
 #include "continuum/cyclic.hpp"
@@ -50,8 +49,6 @@ constexpr Depth kDepths[2] = {{"slim", 0.11, 0.057, 0.119}, {"deep", 0.27, 0.187
 const char* const kDescription =
     "A curved elliptical spine with variable radial width and linked depth deflection.";
 
-double abs_peak(const std::vector<double>& lane) { return std::max(-lane_min(lane), lane_max(lane)); }
-
 void check_ribbon(const Pattern& p, const Pair& k, const Depth& d) {
     const std::string w = "pattern " + p.name + ": ";
     const std::vector<double> x = stored_lane(p, 0);
@@ -66,11 +63,11 @@ void check_ribbon(const Pattern& p, const Pair& k, const Depth& d) {
             w + "the x and y spectra must peak at harmonic " + std::to_string(k.a));
     require(lane_min(x) >= -0.82 && lane_min(x) <= -0.56,
             w + "x must reach down to between -0.82 and -0.56, reaches " + text12(lane_min(x)));
-    require(abs_peak(y) >= 0.37 && abs_peak(y) <= 0.76,
-            w + "|y| must peak in [0.37, 0.76], peaks at " + text12(abs_peak(y)));
-    require(abs_peak(z) >= d.low && abs_peak(z) <= d.high,
+    require(lane_peak(y) >= 0.37 && lane_peak(y) <= 0.76,
+            w + "|y| must peak in [0.37, 0.76], peaks at " + text12(lane_peak(y)));
+    require(lane_peak(z) >= d.low && lane_peak(z) <= d.high,
             w + "|z| must peak in [" + text12(d.low) + ", " + text12(d.high) + "], peaks at " +
-                text12(abs_peak(z)));
+                text12(lane_peak(z)));
     require(wrap_step(p) == step(p, 0, 1) && wrap_step(p) <= largest_inner_step(p),
             w + "the wrap must be an ordinary step, is " + text12(wrap_step(p)));
     require(largest_bend(p) <= 0.001, w + "must be smooth; a row bends by " + text12(largest_bend(p)));

@@ -10,8 +10,9 @@
 // (rows are its even points, so no stored value exceeds 0.82).
 #include "families.hpp"
 
-#include <algorithm>
 #include <string>
+
+#include "continuum/cyclic.hpp"
 
 namespace gen {
 namespace {
@@ -40,36 +41,19 @@ Row raw(const Silhouette& s, double t) {
     return {x, y, z};
 }
 
-std::string two_digits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
 }  // namespace
 
 void silhouette_family(Collection& c) {
     for (int m = 0; m < 16; ++m) {
         const Silhouette s = kMembers[m];
-        double peak = 0.0;
-        for (int j = 0; j < 2 * kPeriod; ++j) {
-            for (double v : raw(s, static_cast<double>(j) / (2 * kPeriod))) {
-                peak = std::max(peak, std::fabs(v));
-            }
-        }
+        const double peak =
+            peak_magnitude(tabulate(2 * kPeriod, [&](int j) { return raw(s, static_cast<double>(j) / (2 * kPeriod)); }));
         const double scale = 0.82 / peak;
         Pattern p = make_pattern("silhouette_harmonic_" + two_digits(m + 1), kDescription, kPeriod, 3,
-                                 [&](int i) {
-                                     Row r = raw(s, static_cast<double>(i) / kPeriod);
-                                     for (double& v : r) {
-                                         v *= scale;
-                                     }
-                                     return r;
-                                 });
-        double stored_peak = 0.0;
-        for (int i = 0; i < kPeriod; ++i) {
-            for (int a = 0; a < 3; ++a) {
-                stored_peak = std::max(stored_peak, std::fabs(stored(p, i, a)));
-            }
-        }
-        require(stored_peak <= 0.82 && stored_peak > 0.8195,
-                "pattern " + p.name + ": the stored peak must lie just below or at 0.82, is " + text12(stored_peak));
+                                 [&](int i) { return scaled(raw(s, static_cast<double>(i) / kPeriod), scale); });
+        const double largest = stored_peak(p);
+        require(largest <= 0.82 && largest > 0.8195,
+                "pattern " + p.name + ": the stored peak must lie just below or at 0.82, is " + text12(largest));
         c.patterns.push_back(std::move(p));
     }
 }

@@ -17,7 +17,6 @@
 // grid; the curve overshoots its controls, so M is in general no control value.
 #include "families.hpp"
 
-#include <algorithm>
 #include <string>
 
 namespace gen {
@@ -139,29 +138,12 @@ void spline_family(Collection& c) {
     int index = 0;
     for (const Shape& shape : shapes()) {
         const Spline spline(shape.controls);
-        double peak = 0.0;
-        for (int j = 0; j < 2 * kPeriod; ++j) {
-            for (double v : spline.at(j / 2.0)) {
-                peak = std::max(peak, std::fabs(v));
-            }
-        }
+        const double peak = peak_magnitude(tabulate(2 * kPeriod, [&](int j) { return spline.at(j / 2.0); }));
         const double scale = 0.82 / peak;
         const int dimensions = index < 8 ? 2 : 3;
         Pattern p = make_pattern(std::string("spline_") + shape.name, kDescription, kPeriod, dimensions,
-                                 [&](int i) {
-                                     Row r = spline.at(i);
-                                     for (double& v : r) {
-                                         v *= scale;
-                                     }
-                                     return r;
-                                 });
-        double control_peak = 0.0;
-        for (const Row& r : shape.controls) {
-            for (double v : r) {
-                control_peak = std::max(control_peak, std::fabs(v));
-            }
-        }
-        require(peak > control_peak, "pattern " + p.name + ": the curve must overshoot its controls");
+                                 [&](int i) { return scaled(spline.at(i), scale); });
+        require(peak > peak_magnitude(shape.controls), "pattern " + p.name + ": the curve must overshoot its controls");
         if (p.name == "spline_kite") {
             require(std::fabs(peak - 1.004324573) < 5e-10,
                     "pattern spline_kite: M must be 1.004324573, is " + text12(peak));

@@ -34,27 +34,6 @@ namespace {
 
 constexpr int kPeriod = 1024;
 
-// A closed chain of stops with the real pip at which each is reached
-// (times[0] = 0, increasing, the loop closing at kPeriod).
-struct Tour {
-    std::vector<Row> stops;
-    std::vector<double> times;
-
-    Row at(double i) const {
-        const std::size_t n = stops.size();
-        std::size_t j = 0;
-        while (j + 1 < n && !(i < times[j + 1])) {
-            ++j;
-        }
-        const double t0 = times[j];
-        const double t1 = j + 1 < n ? times[j + 1] : kPeriod;
-        const Row& a = stops[j];
-        const Row& b = stops[(j + 1) % n];
-        const double e = smootherstep((i - t0) / (t1 - t0));
-        return {a[0] + (b[0] - a[0]) * e, a[1] + (b[1] - a[1]) * e, a[2] + (b[2] - a[2]) * e};
-    }
-};
-
 Pattern tour_pattern(std::string name, std::string description, int dimensions, Tour tour) {
     return make_pattern(std::move(name), std::move(description), kPeriod, dimensions,
                         [tour = std::move(tour)](int i) { return tour.at(i); });
@@ -87,14 +66,10 @@ void tour_family(Collection& c) {
         for (int j = 0; j < st.n; ++j) {
             total += kUnits[j % 3];
         }
-        Tour tour;
+        Tour tour{{}, {}, kPeriod};
         int before = 0;
         for (int j = 0; j < st.n; ++j) {
-            Row v = tour_vertex((j * st.k) % st.n, st.n, depth);
-            for (double& x : v) {
-                x *= scale;
-            }
-            tour.stops.push_back(v);
+            tour.stops.push_back(scaled(tour_vertex((j * st.k) % st.n, st.n, depth), scale));
             tour.times.push_back(static_cast<double>(kPeriod * before) / total);
             before += kUnits[j % 3];
         }
@@ -142,13 +117,9 @@ void scan_family(Collection& c) {
             raw.push_back({-1.0, -0.95, 0.0});
             const int legs = 2 * rows + 3;
             require(static_cast<int>(raw.size()) == legs, "scan: a scan has 2R + 3 waypoints");
-            Tour tour;
+            Tour tour{{}, {}, kPeriod};
             for (int w = 0; w < legs; ++w) {
-                Row v = raw[static_cast<std::size_t>(w)];
-                for (double& x : v) {
-                    x *= 0.82;
-                }
-                tour.stops.push_back(v);
+                tour.stops.push_back(scaled(raw[static_cast<std::size_t>(w)], 0.82));
                 tour.times.push_back(static_cast<double>(kPeriod * w) / legs);
             }
             Pattern p = tour_pattern(std::string("scan_") + kinds[kind] + "_" + std::to_string(rows), description,

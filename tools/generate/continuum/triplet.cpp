@@ -40,7 +40,7 @@ const char* const kBases[] = {
 void triplet_family(Collection& c) {
     for (std::size_t m = 0; m < std::size(kBases); ++m) {
         const std::string base = kBases[m];
-        const std::string nn = (m + 1 < 10 ? "0" : "") + std::to_string(m + 1);
+        const std::string nn = two_digits(static_cast<int>(m) + 1);
         require(base.size() == 12 && base.find_first_not_of(".012") == std::string::npos,
                 "triplet_" + nn + ": the base must be twelve slots of '.', '0', '1' or '2'");
         for (const bool answer : {true, false}) {
