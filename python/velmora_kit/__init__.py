@@ -9,10 +9,12 @@
   showing every built-in.
 """
 
+from ._version import __version__
 from .patterns import COLLECTIONS, FAMILIES, PatternInfo, find, lookup, patterns
 from .timing import pips_for_frame, pips_from_seconds, round_half_away, seconds_from_pips
 
 __all__ = [
+    "__version__",
     "COLLECTIONS",
     "FAMILIES",
     "PatternInfo",
