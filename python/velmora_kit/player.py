@@ -22,7 +22,10 @@ to ``offsets``), `start_seconds` before the first. ``play(..., at=...)`` starts 
 - ``"beat"``: at the first multiple of 64 pips at or after now's pip;
 - ``"bar"``: at the first bar line at or after now's pip (the map's ``next_bar_pip``).
 
-A change asked for exactly on a beat or bar line starts on that line, not on the next one.
+A change asked for exactly on a beat or bar line starts on that line, not on the next one. A
+layer's first pattern, played ``at="now"`` without a blend or restart, plays at every clock time,
+earlier ones included (there is nothing before it to change from); otherwise a layer is silent,
+(0, 0, 0), before its first change starts.
 
 Layers. The player holds layers by name (``layer="main"`` unless given); each plays one pattern
 at a time with its gain. A change crossfades over `blend_beats` beats from the change's pip: the
@@ -205,7 +208,9 @@ class Player:
         else:
             start = float(self._clock.next_bar_pip(now_pip))
         end = start + blend * timing.PIPS_PER_BEAT
-        self._mix.add(layer, cycle, g, start, end - start, restart, now_pip)
+        # Into an empty layer, a cut at once has nothing to change from: it plays at every time.
+        first = at == "now" and blend == 0.0 and not restart and self._mix.voices(layer) == 0
+        self._mix.add(layer, cycle, g, -math.inf if first else start, end - start, restart, now_pip)
         return Change(start, end, float(self._clock.seconds(start)), float(self._clock.seconds(end)))
 
     def play(self, pattern: Pattern, *, at: str = "now", blend_beats: float = 0.0, gain: float = 1.0,

@@ -98,7 +98,9 @@ public:
             }
             v.cycle = std::make_shared<const Cycle>(c.data, static_cast<int>(c.rows), 3, smooth_);
         }
-        if (!std::isfinite(gain) || !std::isfinite(start) || !(blend >= 0.0) || !std::isfinite(blend)) {
+        // A start of -inf (a layer's first pattern, cut in) plays from the start of time.
+        if (!std::isfinite(gain) || !(std::isfinite(start) || (start < 0.0 && !restart && blend == 0.0)) ||
+            !(blend >= 0.0) || !std::isfinite(blend)) {
             throw py::value_error("gain, start and blend must be finite and blend not negative");
         }
         v.gain = gain;
