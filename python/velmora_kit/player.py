@@ -129,7 +129,7 @@ def _real(name: str, value: object) -> float:
             not isinstance(value, (numbers.Real, numbers.Integral)) and not hasattr(value, "__float__"):
         raise TypeError(f"{name} must be a real number, not {type(value).__name__}")
     try:
-        return float(value)  # type: ignore[arg-type]
+        return float(value)
     except OverflowError:
         raise OverflowError(f"{name} is too large") from None
 

@@ -73,7 +73,7 @@ def _scalar_pip(pip: object) -> float:
             raise OverflowError(_RANGE)
         v = float(i)
     elif isinstance(pip, numbers.Real) or hasattr(pip, "__float__"):
-        v = float(pip)  # type: ignore[arg-type]
+        v = float(pip)
     else:
         raise TypeError(f"a pip must be a real number, not {type(pip).__name__}")
     if math.isnan(v):

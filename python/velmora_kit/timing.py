@@ -80,11 +80,11 @@ def _float(name: str, value: _Real) -> float:
     _refuse_non_number(name, value)
     if isinstance(value, numbers.Integral) or (hasattr(value, "__index__") and not hasattr(value, "__float__")):
         try:
-            return float(operator.index(value))  # type: ignore[arg-type]
+            return float(operator.index(value))
         except OverflowError:
             raise OverflowError(f"{name} is too large") from None
     try:
-        return float(value)  # type: ignore[arg-type]
+        return float(value)
     except (TypeError, ValueError):
         raise TypeError(f"{name} must be a number, not {type(value).__name__}") from None
 

@@ -46,8 +46,9 @@ void sample_cycle(const py::buffer& cycle, const py::buffer& pips, const py::buf
         tangents = Cycle(c.data, rows, cols, true);
         m = tangents.m.data();
     }
+    const Wrap wrap(rows);
     for (std::size_t k = 0; k < p.count; ++k) {
-        read_cycle(c.data, m, rows, cols, p.data[k], smooth, o.data + k * c.cols);
+        read_cycle(c.data, m, wrap, cols, p.data[k], smooth, o.data + k * c.cols);
     }
 }
 
@@ -55,7 +56,7 @@ py::tuple sample_cycle_one(const py::buffer& cycle, double pip, bool smooth) {
     const Table c = check_cycle(cycle);
     check_pip(pip);
     std::vector<double> v(c.cols);
-    read_cycle(c.data, nullptr, static_cast<int>(c.rows), static_cast<int>(c.cols), pip, smooth, v.data());
+    read_cycle(c.data, nullptr, Wrap(static_cast<int>(c.rows)), static_cast<int>(c.cols), pip, smooth, v.data());
     py::tuple result(c.cols);
     for (std::size_t a = 0; a < c.cols; ++a) result[a] = py::float_(v[a]);
     return result;

@@ -37,10 +37,13 @@ inline double monotone_tangent(double d0, double d1) {
     return 0.0;
 }
 
+// Each select below is one that compilers turn into a minsd or maxsd: with
+// random rows a branch here would be mispredicted half the time.
 inline double limit(double v, double a, double b) {
-    const double lo = a < b ? a : b;
+    const double lo = b < a ? b : a;
     const double hi = a < b ? b : a;
-    return v < lo ? lo : (v > hi ? hi : v);
+    const double up = v < lo ? lo : v;
+    return up > hi ? hi : up;
 }
 
 inline double linear(double y0, double y1, double f) {
@@ -49,13 +52,43 @@ inline double linear(double y0, double y1, double f) {
 
 inline double hermite(double y0, double y1, double m0, double m1, double f) {
     const double d = y1 - y0;
-    if (d == 0.0) {
-        return y0;  // both tangents are 0 here: a held value stays held
-    }
     const double c2 = 3.0 * d - 2.0 * m0 - m1;
     const double c3 = m0 + m1 - 2.0 * d;
-    return limit(y0 + f * (m0 + f * (c2 + f * c3)), y0, y1);
+    const double v = limit(y0 + f * (m0 + f * (c2 + f * c3)), y0, y1);
+    // Where the rows hold, both tangents are 0 and v is y0 already; the select
+    // (not a branch: held stretches come and go at random) keeps its sign bit too.
+    return d == 0.0 ? y0 : v;
 }
+
+// Whole pips reduced into a loop of n rows without a hardware division (whose
+// throughput, one every few dozen cycles, would bound every loop here): the
+// remainder of a 32-bit unsigned a by n is ((M * a mod 2^64) * n) >> 64 with
+// M = floor((2^64 - 1) / n) + 1 (Lemire, Kaser and Kurz, "Faster remainder by
+// direct computation", 2019). A pip k becomes a = k + 2^31, and the
+// remainder of 2^31 is taken off again.
+struct Wrap {
+    int n = 1;
+    std::uint64_t magic = 0;
+    std::int64_t bias = 0;  // 2^31 mod n
+
+    explicit Wrap(int rows) : n(rows), magic(UINT64_MAX / static_cast<std::uint64_t>(rows) + 1),
+                              bias(static_cast<std::int64_t>((std::uint64_t{1} << 31) % static_cast<std::uint64_t>(rows))) {}
+
+    // k in [-2^31, 2^31): its row in [0, n).
+    int row(std::int64_t k) const {
+        const std::uint32_t a = static_cast<std::uint32_t>(k + (std::int64_t{1} << 31));
+        const std::uint64_t low = magic * a;
+        const std::int64_t r = static_cast<std::int64_t>((static_cast<unsigned __int128>(low) * static_cast<std::uint64_t>(n)) >> 64) - bias;
+        return static_cast<int>(r + (r < 0 ? n : 0));
+    }
+
+    // Any whole pip, also outside the 32-bit range (a restarted pattern's pip less its start).
+    int any(std::int64_t k) const {
+        if (k >= INT32_MIN && k <= INT32_MAX) return row(k);
+        const std::int64_t r = k % n;
+        return static_cast<int>(r < 0 ? r + n : r);
+    }
+};
 
 // A looping table with its tangents (filled when smooth reading is wanted).
 struct Cycle {
@@ -63,9 +96,11 @@ struct Cycle {
     int cols = 0;
     std::vector<double> y;
     std::vector<double> m;
+    Wrap wrap{1};
 
     Cycle() = default;
-    Cycle(const double* data, int rows_, int cols_, bool with_tangents) : rows(rows_), cols(cols_), y(data, data + static_cast<std::size_t>(rows_) * cols_) {
+    Cycle(const double* data, int rows_, int cols_, bool with_tangents)
+        : rows(rows_), cols(cols_), y(data, data + static_cast<std::size_t>(rows_) * cols_), wrap(rows_) {
         if (with_tangents) {
             fill_tangents();
         }
@@ -85,19 +120,17 @@ struct Cycle {
     }
 };
 
-// Row index of whole pip i (any int64 in the 32-bit range) in a loop of n rows.
-inline int wrap_row(std::int64_t i, int n) {
-    std::int64_t r = i % n;
-    return static_cast<int>(r < 0 ? r + n : r);
-}
-
-// Reads a looping table at pip t (already checked: finite and in range) into
+// Reads a looping table at pip t (finite, |t| below 2^62) into
 // out[0..cols). With smooth and no stored tangents, the tangents are formed
 // from the four rows around t.
-inline void read_cycle(const double* y, const double* m, int rows, int cols, double t, bool smooth, double* out) {
-    const double fl = std::floor(t);
-    const double f = t - fl;
-    const int i0 = wrap_row(static_cast<std::int64_t>(fl), rows);
+inline void read_cycle(const double* y, const double* m, const Wrap& wrap, int cols, double t, bool smooth,
+                       double* out) {
+    const int rows = wrap.n;
+    // floor(t) by truncation, corrected without a branch on t's sign
+    std::int64_t k = static_cast<std::int64_t>(t);
+    k -= static_cast<std::int64_t>(static_cast<double>(k) > t);
+    const double f = t - static_cast<double>(k);
+    const int i0 = wrap.any(k);
     const std::size_t c = static_cast<std::size_t>(cols);
     const double* r0 = y + i0 * c;
     if (f == 0.0) {

@@ -201,7 +201,7 @@ private:
                 if (it->cycle) {
                     const Cycle& c = *it->cycle;
                     double v[3];
-                    read_cycle(c.y.data(), smooth_ ? c.m.data() : nullptr, c.rows, 3, it->restart ? p - it->start : p,
+                    read_cycle(c.y.data(), smooth_ ? c.m.data() : nullptr, c.wrap, 3, it->restart ? p - it->start : p,
                                smooth_, v);
                     const double g = (w * remaining) * it->gain;
                     sum[0] += g * v[0];

@@ -286,9 +286,9 @@ def test_bad_construction(make, error):
     (lambda p: p.offset(math.inf), ValueError, "finite"),
     (lambda p: p.offset("1.0"), TypeError, "str"),
     (lambda p: p.offset(True), TypeError, "bool"),
-    (lambda p: p.offset(None), TypeError, ""),
+    (lambda p: p.offset(None), TypeError, None),
     (lambda p: p.offset(1e300), OverflowError, "32-bit"),
-    (lambda p: p.offset(10**400), OverflowError, ""),
+    (lambda p: p.offset(10**400), OverflowError, None),
     (lambda p: p.offsets([0.0, math.nan]), ValueError, "finite"),
     (lambda p: p.offsets([0.0, 1e300]), OverflowError, "32-bit"),
     (lambda p: p.offsets(np.array([True])), TypeError, "bool"),
@@ -315,3 +315,12 @@ def test_bad_input_and_the_player_keeps_working(call, error, message):
     assert p.now == 0.25
     assert p.offset(0.125) == velmora.sample("circle", 16).as_tuple()
     assert p.offsets([0.25]).tolist() == [list(velmora.sample("circle", 32).as_tuple())]
+
+
+def test_restart_far_from_the_start_of_the_pip_range():
+    # a restart at pip -2^31 read at pip 2^31 - 1: 2^32 - 1 pips into the pattern
+    p = Player(60, start_seconds=2**31 / 64, smooth=False)
+    assert p.offset(0.0) == (0.0, 0.0, 0.0)
+    assert p.play("circle", restart=True).start_pip == -(2**31)
+    assert p.offset((2**32 - 1) / 64) == velmora.sample("circle", 63).as_tuple()
+    assert p.offset((2**32 - 1.5) / 64) == sample_at("circle", 62.5)

@@ -199,3 +199,18 @@ def test_bad_input(pattern, pips, kwargs, error, message):
 def test_range_ends_are_accepted():
     for p in (-(2**31), 2**31 - 1, float(2**31 - 1), -(2.0**31) + 0.5):
         assert all(abs(v) <= 1 for v in sample_at("helix", p, smooth=True))
+
+
+@pytest.mark.parametrize("period", [1, 2, 3, 7, 64, 1000, 4096, 65535])
+def test_whole_pips_wrap_into_any_period(period):
+    rng = np.random.default_rng(period)
+    own = velmora.SampledPattern("own", "", rng.uniform(-1, 1, (period, 3)).tolist())
+    pips = np.concatenate([rng.integers(-(2**31), 2**31, 3000), [-(2**31), -(2**31) + 1, 2**31 - 1, 2**31 - 2, -1, 0],
+                           np.arange(-2 * period - 2, 2 * period + 2)])
+    want = batch.sample(own, pips)
+    for smooth in (False, True):
+        assert sample_at(own, pips.astype(np.float64), smooth=smooth).tobytes() == want.tobytes()
+    # and halfway, the mean of the two rows around (linear)
+    mid = pips[pips < 2**31 - 1].astype(np.float64) + 0.5
+    lo, hi = batch.sample(own, np.floor(mid).astype(np.int64)), batch.sample(own, np.floor(mid).astype(np.int64) + 1)
+    assert np.allclose(sample_at(own, mid), (lo + hi) / 2, atol=1e-15, rtol=0)
