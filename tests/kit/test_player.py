@@ -324,3 +324,26 @@ def test_restart_far_from_the_start_of_the_pip_range():
     assert p.play("circle", restart=True).start_pip == -(2**31)
     assert p.offset((2**32 - 1) / 64) == velmora.sample("circle", 63).as_tuple()
     assert p.offset((2**32 - 1.5) / 64) == sample_at("circle", 62.5)
+
+
+def run_animate(*args):
+    import os
+    import subprocess
+    import sys
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    r = subprocess.run([sys.executable, os.path.join(root, "examples", "animate.py"), "--no-clear", *args],
+                       capture_output=True, text=True, timeout=60)
+    assert r.returncode == 0, r.stderr
+    return [line for line in r.stdout.splitlines() if line.startswith("velmora at")], r.stdout
+
+
+def test_animation_reads_between_rows_and_crossfades():
+    # 1920 bpm at 48 fps: 42.67 pips a frame over 8 beats; the change is asked halfway, at pip 256,
+    # which is a bar line, so it starts there
+    heads, out = run_animate("--beats", "8", "--bpm", "1920", "--fps", "48", "--blend", "1", "helix", "bounce")
+    pips = [float(h.split("pip ")[1].split()[0]) for h in heads]
+    assert any(p != int(p) for p in pips) and len(pips) == 13
+    assert "helix > bounce" in out and "bounce > helix" in out
+    assert out.index("pip 213.333") < out.index("helix > bounce") < out.index("pip 298.667")
+    heads, out = run_animate("--beats", "8", "--bpm", "1920", "--fps", "48", "--whole-pips", "helix", "bounce")
+    assert all(float(h.split("pip ")[1].split()[0]).is_integer() for h in heads)
