@@ -247,9 +247,17 @@ def test_layers_gains_clamp_and_stop():
 def test_a_change_asked_before_a_pending_one_starts_replaces_it():
     p = Player(60, smooth=False)
     p.play("circle")
+    p.offset(250 / 64)
     p.play("helix", at="bar")                        # pending at 256
-    p.play("sway", at="beat")                        # 0: asked on a line, so now
-    assert p.offset(300 / 64) == velmora.sample("sway", 300).as_tuple()
+    p.play("sway", blend_beats=1)                    # from 250 to 314: fades from circle, not from helix
+    for k in (256, 280, 300):
+        x = (k - 250) / 64
+        w = (3 - 2 * x) * x * x
+        want = [(1 - w) * c + w * s for c, s in zip(velmora.sample("circle", k).as_tuple(),
+                                                    velmora.sample("sway", k).as_tuple())]
+        assert p.offset(k / 64) == pytest.approx(want, abs=1e-15), k
+    assert p.offset(320 / 64) == velmora.sample("sway", 320).as_tuple()
+    p.play("sway", at="beat")                        # 320 is a beat line: starts at once
     assert p._mix.voices("main") == 1
 
 

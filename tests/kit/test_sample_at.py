@@ -144,7 +144,9 @@ def test_recording_inside_its_span(smooth):
         assert got[:3].tolist() == [[0.1, 0.2], [0.30000000000000004, 0.6000000000000001], [0.7, 0.9]]
     else:
         # ends take their one secant as tangent; the held tilt (0.9, 0.9) stays held
-        assert got[2, 1] == 0.9 and 0.2 < got[1, 0] < 0.4 and 0.0 < got[0, 0] < 0.2
+        assert got[2, 1] == 0.9 and 0.2 < got[1, 0] < 0.4
+        # the first row's tangent is the first secant, which row 11's tangent equals: a straight line
+        assert got[0, 0] == pytest.approx(0.1, abs=1e-15)
     assert got[3].tolist() == RECORDING.sample(13) and got[4].tolist() == RECORDING.sample(10)
     assert type(sample_at(RECORDING, 10.5, smooth=smooth)) is list
 
