@@ -294,6 +294,7 @@ def test_bad_construction(make, error):
     (lambda p: p.offset(math.inf), ValueError, "finite"),
     (lambda p: p.offset("1.0"), TypeError, "str"),
     (lambda p: p.offset(True), TypeError, "bool"),
+    (lambda p: p.offset(np.bool_(True)), TypeError, "bool"),
     (lambda p: p.offset(None), TypeError, None),
     (lambda p: p.offset(1e300), OverflowError, "32-bit"),
     (lambda p: p.offset(10**400), OverflowError, None),

@@ -31,13 +31,16 @@ def copies(cycles):
     return [velmora.SampledPattern("copy", "", rows.tolist()) for rows in cycles.values()]
 
 
-def test_every_builtin_at_whole_pips_is_its_own_row(cycles):
+def test_every_builtin_at_whole_pips_is_its_own_row(cycles, copies):
     assert len(cycles) == 1731
-    for name, rows in cycles.items():
+    for (name, rows), own in zip(cycles.items(), copies):
         pips = np.array(WHOLE, dtype=np.float64)
         want = module_rows(lambda p: velmora.sample(name, p), WHOLE)
-        got = sample_at(name, np.concatenate([pips, pips[:-2] + 0.5]), smooth=True)
+        between = np.concatenate([pips, pips[:-2] + 0.5])
+        got = sample_at(name, between, smooth=True)
         assert got[:len(WHOLE)].tobytes() == want.tobytes(), name  # negative zeros included
+        # between rows a name reads as its cycle does (the property test below runs on the cycles)
+        assert got.tobytes() == sample_at(own, between, smooth=True).tobytes(), name
         assert rows.tobytes() == module_rows(lambda p: velmora.sample(name, p), range(rows.shape[0])).tobytes()
 
 
