@@ -101,8 +101,8 @@ class _ConstantClock:
 
     def pips(self, seconds: Any) -> Any:
         """(seconds - start_seconds) * bpm * 64 / 60: a float, or an array for an array."""
-        if isinstance(seconds, float):
-            return (seconds - self.start_seconds) * self.bpm * timing.PIPS_PER_BEAT / 60.0
+        if isinstance(seconds, (int, float)) and not isinstance(seconds, bool):
+            return (float(seconds) - self.start_seconds) * self.bpm * timing.PIPS_PER_BEAT / 60.0
         np = batch._numpy()
         return (np.asarray(seconds, dtype=np.float64) - self.start_seconds) * self.bpm * timing.PIPS_PER_BEAT / 60.0
 

@@ -20,7 +20,8 @@ of a loop is followed by its first):
 Either way a value lies between the two rows around it, so within [-1, 1]. A recording answers
 from its first pip to its last (inclusive) and raises IndexError "Pip outside non-looping
 recording" for anything else; at its two ends the smooth curve takes its end tangent from the
-end row's one secant.
+end row's one secant. A recording's rows are read through its own ``sample``, only those from
+the row before the smallest pip asked to two after the largest.
 
 Errors: a NaN pip raises ValueError; a pip outside the signed 32-bit range, infinities included,
 OverflowError; booleans, text and arrays of anything but real numbers TypeError; an array of
