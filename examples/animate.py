@@ -13,6 +13,7 @@ Three-axis patterns show depth by the mark: o behind, @ level, O in front. Run:
 """
 import argparse
 import math
+import os
 import sys
 import time
 from typing import Dict, List, Optional, Sequence, Tuple
@@ -132,3 +133,8 @@ if __name__ == "__main__":
         sys.exit(main())
     except KeyboardInterrupt:
         sys.exit(130)
+    except BrokenPipeError:
+        # The reader (| head, say) has gone: stop quietly, and keep the
+        # interpreter from reporting the same closed pipe again at exit.
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        sys.exit(0)
