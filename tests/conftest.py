@@ -3,7 +3,7 @@
 - A failed ``==`` between long sequences (bytes, str, lists, tuples of more than
   LONG items) is explained by the lengths and the first differing index, not by
   pytest's own rendering, which with -v or on CI diffs the whole pretty-printed
-  values and runs for minutes on tables of a few thousand rows.
+  values and runs for minutes on a table's bytes that differ from some row on.
 - Each test's call is stopped with a failure after VELMORA_TEST_TIMEOUT seconds
   (default 900; 0 turns it off), where the platform has SIGALRM and the test
   runs in the main thread. Native code is interrupted only when it returns to
@@ -27,7 +27,7 @@ def _long(value):
     return isinstance(value, (bytes, bytearray, str, list, tuple)) and len(value) > LONG
 
 
-def pytest_assertrepr_compare(config, op, left, right):
+def _short_compare(op, left, right):
     if op != "==" or not (_long(left) or _long(right)):
         return None
     try:
@@ -44,6 +44,23 @@ def pytest_assertrepr_compare(config, op, left, right):
     elif n != m:
         lines.append(f"equal up to index {min(n, m)}, where the shorter ends")
     return lines
+
+
+# Every implementation of the pytest_assertrepr_compare hook runs, pytest's own
+# included, so a hook of ours alone would not spare the slow diff: the short
+# explanation goes in front of pytest's own function instead, where it exists.
+try:
+    from _pytest.assertion import util as _pytest_util
+    _pytest_compare = _pytest_util.assertrepr_compare
+except (ImportError, AttributeError):
+    def pytest_assertrepr_compare(config, op, left, right):
+        return _short_compare(op, left, right)
+else:
+    def _assertrepr_compare(config, op, left, right, *args, **kwargs):
+        short = _short_compare(op, left, right)
+        return short if short is not None else _pytest_compare(config, op, left, right, *args, **kwargs)
+
+    _pytest_util.assertrepr_compare = _assertrepr_compare
 
 
 def _timeout():

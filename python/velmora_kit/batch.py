@@ -49,7 +49,7 @@ partly written.
 
 import threading
 import weakref
-from typing import TYPE_CHECKING, Any, Dict, Hashable, Iterable, Optional, Tuple, Union
+from typing import TYPE_CHECKING, Any, Dict, Hashable, Iterable, Optional, SupportsIndex, Tuple, Union
 
 import velmora
 
@@ -123,6 +123,8 @@ class _Cycles:
 _BUILTIN = _Cycles(CACHE_ROWS)
 _builtin_cycles = _BUILTIN.by_name
 _gather = _native.gather
+_sample_pattern = _native.sample_pattern
+_Pattern = velmora.SampledPattern
 
 # Each library's cycles, by the library's id, beside a weak reference to that
 # very library: an entry is used only while its reference still leads to the
@@ -159,7 +161,7 @@ def _check_library(library: Any) -> None:
 def _name(pattern: Any) -> Union[str, bytes]:
     """The name as a plain str or bytes, a key of the caches."""
     if type(pattern) is str or type(pattern) is bytes:
-        return pattern  # type: ignore[no-any-return]
+        return pattern
     if isinstance(pattern, str):
         return str.__str__(pattern)
     if isinstance(pattern, (bytes, bytearray)):
@@ -180,22 +182,29 @@ def _text(name: Union[str, bytes]) -> Union[str, bytes]:
 
 def _cycle(pattern: Any, library: Optional[velmora.PatternLibrary]) -> Any:
     name = _name(pattern)
+    cycles = _library_cycles(library) if library is not None else None
     cycle = _builtin_cycles.get(name)
     if cycle is not None:
         return cycle
+    if cycles is not None:
+        cycle = cycles.by_name.get(name)
+        if cycle is not None:
+            return cycle
     name = _text(name)
     # A library keeps the meaning of every built-in name and only adds names,
     # so a built-in is answered from the built-ins with or without one.
-    if library is None or _native.is_builtin(name):
+    if library is None or cycles is None or _native.is_builtin(name):
         return _BUILTIN.add(name, _native.builtin_cycle(name))
-    cycles = _library_cycles(library)
-    cycle = cycles.by_name.get(name)
-    if cycle is not None:
-        return cycle
     return cycles.add(name, _native.library_cycle(library, name))
 
 
+_FLOAT32: Dict[Any, bool] = {}   # the usual ways of naming the two dtypes, once numpy is there
+
+
 def _is_float32(np: Any, dtype: Any, out: Any) -> bool:
+    if not _FLOAT32:
+        for spelling, is32 in ((np.float32, True), (np.float64, False), ("float32", True), ("float64", False)):
+            _FLOAT32[spelling] = _FLOAT32[np.dtype(spelling)] = is32
     if dtype is None:
         return isinstance(out, np.ndarray) and out.dtype == np.float32
     try:
@@ -218,7 +227,7 @@ def period_of(pattern: Pattern, library: Optional[velmora.PatternLibrary] = None
     return _native.library_period(library, name)
 
 
-def sample(pattern: Pattern, pips: Union[Iterable[int], "npt.ArrayLike"], *,
+def sample(pattern: Pattern, pips: Union[Iterable[SupportsIndex], "npt.NDArray[np.integer[Any]]"], *,
            library: Optional[velmora.PatternLibrary] = None, out: Optional["FloatArray"] = None,
            dtype: Any = None) -> "FloatArray":
     """Rows (x, y, z) of `pattern` at every pip of `pips`, as an array of shape (n, 3).
@@ -233,11 +242,28 @@ def sample(pattern: Pattern, pips: Union[Iterable[int], "npt.ArrayLike"], *,
     outside 32 bits, TypeError for booleans, floats, masked arrays and a `library` that is not a
     PatternLibrary; see the module's documentation for the rest.
     """
-    # One cached built-in name, nothing else asked: straight to the native sampler.
-    if library is None and out is None and dtype is None and type(pattern) is str:
-        cycle = _builtin_cycles.get(pattern)
+    # A name whose cycle is kept, and no out: straight to the native sampler.
+    if type(pattern) is str and out is None:
+        if library is None:
+            cycle = _builtin_cycles.get(pattern)
+        else:
+            # Only a PatternLibrary that was asked about before has an entry.
+            entry = _LIBRARIES.get(id(library))
+            if entry is not None and entry[0]() is library:
+                cycle = _builtin_cycles.get(pattern) or entry[1].by_name.get(pattern)
+            else:
+                cycle = None
         if cycle is not None:
-            return _gather(cycle, pips)  # type: ignore[no-any-return]
+            if dtype is None:
+                return _gather(cycle, pips)  # type: ignore[no-any-return]
+            try:
+                float32 = _FLOAT32.get(dtype)
+            except TypeError:   # an unhashable dtype: refused below
+                float32 = None
+            if float32 is not None:
+                return _gather(cycle, pips, None, float32)  # type: ignore[no-any-return]
+    elif library is None and out is None and dtype is None and _np is not None and type(pattern) is _Pattern:
+        return _sample_pattern(pattern, pips)  # type: ignore[no-any-return]
     _check_library(library)
     np = _numpy()
     float32 = _is_float32(np, dtype, out)

@@ -425,18 +425,28 @@ struct Rows {
     }
 };
 
+// A new C-contiguous (n, 3) array, made straight through numpy's C interface:
+// a frame's one-pip call spends most of its time here.
 Rows new_rows(std::size_t n, bool float32) {
+    const auto& api = py::detail::npy_api::get();
+    PyObject* descr = api.PyArray_DescrFromType_(float32 ? py::detail::npy_api::NPY_FLOAT_
+                                                          : py::detail::npy_api::NPY_DOUBLE_);
+    if (descr == nullptr) {
+        throw py::error_already_set();
+    }
+    Py_intptr_t shape[2] = {static_cast<Py_intptr_t>(n), 3};
+    // The descriptor's reference is taken over by the new array.
+    PyObject* made = api.PyArray_NewFromDescr_(api.PyArray_Type_, descr, 2, shape, nullptr, nullptr, 0, nullptr);
+    if (made == nullptr) {
+        throw py::error_already_set();
+    }
     Rows r;
+    r.array = py::reinterpret_steal<py::array>(made);
     r.count = n;
-    const std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(n), 3};
     if (float32) {
-        py::array_t<float> a(shape);
-        r.f32 = a.mutable_data();
-        r.array = std::move(a);
+        r.f32 = static_cast<float*>(r.array.mutable_data());
     } else {
-        py::array_t<double> a(shape);
-        r.f64 = a.mutable_data();
-        r.array = std::move(a);
+        r.f64 = static_cast<double*>(r.array.mutable_data());
     }
     return r;
 }
