@@ -25,7 +25,10 @@ one-dimensional integer array (numpy of any integer dtype and byte order,
 The module's own functions answer some of these differently, and the kit leaves
 them as they are: ``velmora.sample(name, 2**31)`` raises the binding's generic
 TypeError ("incompatible function arguments"), not OverflowError, and takes
-``True`` as the pip 1.
+``True`` as the pip 1. For type checkers, the module's stub types every pip as
+``SupportsIndex`` (as ``sample`` here types its pips), so ``mypy --strict``
+refuses a float pip; it lets ``True`` through, since ``bool`` is a subclass of
+``int``, and it cannot see a pip beyond 32 bits.
 
 A name is sampled once over its period and its cycle kept (built-ins and a
 library's own names alike, up to 262144 rows of cycles per library and as many
@@ -40,7 +43,8 @@ names are answered by its native ``sample``: a Python subclass that overrides
 
 Very large requests: ``out=`` takes a C-contiguous, writable numpy array of
 shape (n, 3) and dtype float64 or float32 and fills it (the pips are read
-straight into it, no intermediate array); ``dtype=numpy.float32`` halves the
+straight into it, no intermediate array, generators included; without ``out``
+a generator's pips are gathered first, 4 bytes each); ``dtype=numpy.float32`` halves the
 result, each value rounded to the nearest float32. So ``sample(name,
 range(10**8), dtype=numpy.float32)`` needs no memory beyond its 1.2 GB result.
 When an error is found part way through the pips, ``out`` may have been
