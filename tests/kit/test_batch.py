@@ -341,10 +341,11 @@ def test_library_cycles_are_kept_per_library_object(monkeypatch):
         batch.sample("helix", [0], library=lib)   # built-in names come from the built-ins' cycles
     assert calls == ["own_x"]
     # a library's cycles go with it
-    before = len(batch._LIBRARIES)
+    key = id(lib)
+    assert key in batch._LIBRARIES
     del lib
     gc.collect()
-    assert len(batch._LIBRARIES) == before - 1
+    assert key not in batch._LIBRARIES
 
 
 def test_a_new_library_at_a_reused_id_gets_its_own_cycles():
