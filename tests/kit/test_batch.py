@@ -440,3 +440,16 @@ def test_without_numpy_the_rest_works():
     assert len(page) == len(want)
     first = next((i for i in range(len(want)) if page[i] != want[i]), None)
     assert first is None, f"pages differ from offset {first}: {page[first:first + 60]!r} vs {want[first:first + 60]!r}"
+
+
+def test_kept_cycles_agree_with_a_library_after_init_is_called_again():
+    # A library never changes after construction, which is what lets its cycles be kept:
+    # calling __init__ again on it must not make the kept cycle and the library disagree.
+    lib = velmora.PatternLibrary([velmora.SampledPattern("own_re", "", [(0.5, 0.0, 0.0)] * 2)])
+    assert batch.sample("own_re", [0, 1], library=lib)[:, 0].tolist() == [0.5, 0.5]
+    try:
+        lib.__init__([velmora.SampledPattern("own_re", "", [(-0.5, 0.0, 0.0)] * 3)])
+    except TypeError:
+        pass
+    want = expected(lambda p: lib.sample("own_re", p), range(6))
+    assert_same_bits(batch.sample("own_re", range(6), library=lib), want)
