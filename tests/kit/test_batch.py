@@ -348,9 +348,13 @@ def test_library_cycles_are_kept_per_library_object(monkeypatch):
     assert key not in batch._LIBRARIES
 
 
-def test_a_new_library_at_a_reused_id_gets_its_own_cycles():
+@pytest.mark.parametrize("ids", ["interpreter", "one-for-all"])
+def test_a_new_library_at_a_reused_id_gets_its_own_cycles(ids, monkeypatch):
+    if ids == "one-for-all":   # every library gets the same id, alive or not
+        monkeypatch.setattr(batch, "id", lambda obj: 12345, raising=False)
     reused = 0
     previous = None
+    kept = []
     for k in range(200):
         value = (k % 199) / 200
         lib = velmora.PatternLibrary([velmora.SampledPattern("own_k", "", [(value, 0.0, 0.0)] * 4)])
@@ -358,8 +362,13 @@ def test_a_new_library_at_a_reused_id_gets_its_own_cycles():
         got = batch.sample("own_k", range(16), library=lib)
         np.testing.assert_array_equal(got[:, 0], np.full(16, value), err_msg=f"library {k}")
         previous = id(lib)
+        if k % 50 == 0:
+            kept.append((lib, value))   # some stay alive beside the new ones
         del lib
-    assert reused > 0   # the interpreter did reuse ids, so the check above met the hazard
+    for lib, value in kept:
+        np.testing.assert_array_equal(batch.sample("own_k", range(4), library=lib)[:, 0], np.full(4, value))
+    if ids == "interpreter" and not reused:
+        pytest.skip("the allocator gave no library a reused id (as under AddressSanitizer)")
 
 
 class OtherLibrary(velmora.PatternLibrary):
