@@ -300,6 +300,13 @@ def fresh(pips):
     return pips() if callable(pips) else pips
 
 
+# Every unknown name by every route: one pip, many pips, a period, a period's length.
+BAD_NAMES += [(f"unknown-{label}-{route}", lambda name=name, call=call: call(name), ValueError,
+               "^" + PREFIX + name + "$")
+              for label, name in [("meter_2", "meter_2"), ("empty", ""), ("capital", "Bounce")]
+              for route, call in [("pip", lambda n: batch.sample(n, [0])), ("many", lambda n: batch.sample(n, range(5000))),
+                                  ("period", batch.sample_period), ("period_of", batch.period_of)]]
+
 CASES = [pytest.param(lambda src=src, pips=pips, kw=kw: batch.sample(SOURCES[src][0], fresh(pips), **SOURCES[src][1], **kw),
                       error, message, id=f"{case}-{src}")
          for case, pips, kw, error, message in BAD_PIPS for src in SOURCES]
