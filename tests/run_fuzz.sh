@@ -6,7 +6,7 @@
 # stops the run with a non-zero status and leaves the input under
 # build/fuzz/artifacts.
 #   FUZZ_SECONDS  time per target (default 20)
-#   JOBS          parallel build jobs (default: all processors)
+#   JOBS          parallel build jobs and targets run at once (default: all processors)
 #   CLANGXX       the clang C++ compiler (default clang++-14)
 #   VELMORA_TABLES_DIR  the generated/ folder of an uninstrumented build whose
 #                 tables this build compiles (default: generate them here)
@@ -25,23 +25,44 @@ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build/fuzz -j "$jobs"
 
 mkdir -p build/fuzz/artifacts
-for source in tests/fuzz/fuzz_*.cpp; do
-  target=$(basename "$source" .cpp)
+# Each target runs on one core for its time; JOBS of them run side by side.
+fuzz_one() {
+  local target=$1 corpus log status=0
   corpus=build/fuzz/corpus/$target
+  log=build/fuzz/$target.log
   mkdir -p "$corpus"
   cp -n tests/fuzz/corpus/"$target"/* "$corpus"/ 2>/dev/null || true
-  printf '\n--- %s, %s s\n' "$target" "$seconds"
-  log=build/fuzz/$target.log
-  status=0
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$root/build/fuzz/tests/fuzz/$target" "$corpus" -max_total_time="$seconds" -timeout=30 \
       -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$root/build/fuzz/artifacts/$target-" \
       >"$log" 2>&1 || status=$?
+  echo "$status" >"build/fuzz/$target.status"
+}
+targets=()
+for source in tests/fuzz/fuzz_*.cpp; do
+  targets+=("$(basename "$source" .cpp)")
+done
+running=0
+for target in "${targets[@]}"; do
+  fuzz_one "$target" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait
+failed=0
+for target in "${targets[@]}"; do
+  log=build/fuzz/$target.log
+  status=$(cat "build/fuzz/$target.status" 2>/dev/null || echo 1)
+  printf '\n--- %s, %s s\n' "$target" "$seconds"
   grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || true
   if [ "$status" -ne 0 ]; then
     grep -E -A12 '==[0-9]+==|SUMMARY|fuzz check failed|runtime error' "$log" | head -60 >&2 || true
     echo "$target failed (status $status); log $log, inputs in build/fuzz/artifacts" >&2
-    exit 1
+    failed=1
   fi
 done
+exit "$failed"
