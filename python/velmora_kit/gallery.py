@@ -138,14 +138,20 @@ button, input, select { font: inherit; }
 .legend { font-size: 12px; color: #bbb; display: flex; gap: 8px; align-items: center; }
 .legend svg { width: 26px; height: 8px; }
 main { display: grid; grid-template-columns: repeat(auto-fill, minmax(200px, 1fr)); gap: 12px; padding: 14px 16px; }
-.card { background: var(--card); border: 1px solid var(--line); border-radius: 8px; padding: 8px 10px 10px; cursor: pointer; }
+/* Every card has the same fixed height, set here before anything is drawn in it, so that the
+   browser can skip laying out the cards off screen without the scroll bar drifting. */
+:root { --draw-h: 210px; --card-h: 362px; }
+.card { background: var(--card); border: 1px solid var(--line); border-radius: 8px; padding: 8px 10px 10px; cursor: pointer;
+  height: var(--card-h); overflow: hidden; display: flex; flex-direction: column;
+  content-visibility: auto; contain-intrinsic-size: auto var(--card-h); }
 .card:hover, .card:focus { border-color: #999; outline: none; }
 .card[hidden] { display: none; }
 .name { font-size: 13.5px; margin: 6px 0 2px; word-break: keep-all; overflow-wrap: normal; hyphens: none; }
-.card .meta { font-size: 12px; color: var(--soft); margin: 0 0 4px; }
-.card .desc { font-size: 12px; margin: 0; }
+.card .name { line-height: 1.3; height: 2.6em; flex: none; overflow: hidden; }
+.card .meta { font-size: 12px; color: var(--soft); margin: 0 0 4px; height: 2.7em; flex: none; overflow: hidden; }
+.card .desc { font-size: 12px; margin: 0; overflow: hidden; display: -webkit-box; -webkit-line-clamp: 3; -webkit-box-orient: vertical; }
 /* The drawing's box has its size before anything is drawn in it. */
-.card .draw { aspect-ratio: 1; width: 100%; }
+.card .draw { height: var(--draw-h); flex: none; }
 svg { display: block; }
 .draw svg { width: 100%; height: 100%; }
 .panel { fill: #fbfbf9; }
@@ -154,7 +160,7 @@ svg { display: block; }
 .range { stroke: #c9ccd2; stroke-width: 9; stroke-linecap: round; }
 .ax { fill: none; stroke-width: 1.6; stroke-linejoin: round; }
 .ax.x { stroke: var(--x); } .ax.y { stroke: var(--y); stroke-dasharray: 5 3; } .ax.z { stroke: var(--z); stroke-dasharray: 1.5 2; }
-.cmp .ax, .cmp.path, .cmp .path { opacity: .9; stroke-width: 1.2; }
+.cmp .ax { opacity: .45; } .cmp.path, .cmp .path { stroke-width: 1.2; }
 .cmp.path, .cmp .path { stroke: var(--cmp); stroke-dasharray: 4 3; }
 .dot { fill: var(--dot); stroke: #fff; stroke-width: 2; }
 .cursor { stroke: var(--dot); stroke-width: 2; }
@@ -199,6 +205,7 @@ pre { background: #f3f3ef; padding: 8px 10px; border-radius: 6px; overflow-x: au
   .legend { display: none; }
   main { grid-template-columns: repeat(2, minmax(0, 1fr)); gap: 8px; padding: 8px; }
   .card { padding: 6px; }
+  :root { --draw-h: 160px; --card-h: 300px; }
   .name { font-size: 12.5px; }
   .card .desc { font-size: 11px; }
   #detail { padding: 0; }

@@ -388,10 +388,12 @@ def test_phone_layout(page, url, tmp_path):
             "return Array.from(document.querySelectorAll('.card')).slice(0, 4).map(c => Math.round(c.getBoundingClientRect().top))")
         assert lefts[0] == lefts[1] < lefts[2] == lefts[3]                 # two cards a row
         # Names break only after underscores: every part between them stays on one line, inside its card.
-        bad = page.execute_script("""
+        bad = page.execute_script(LAY_OUT_ALL + """
             const out = [];
             for (const h of document.querySelectorAll('.card h3')) {
-              if (h.scrollWidth > h.clientWidth + 1) { out.push(h.textContent + ' overflows'); continue; }
+              if (h.scrollWidth > h.clientWidth + 1 || h.scrollHeight > h.clientHeight + 1) {
+                out.push(h.textContent + ' overflows'); continue;
+              }
               let node = h.firstChild;
               for (; node; node = node.nextSibling) {
                 if (node.nodeType !== 3) continue;
@@ -401,8 +403,10 @@ def test_phone_layout(page, url, tmp_path):
               }
               if (out.length > 5) break;
             }
-            return out""")
+            """ + LAID_OUT + "return out;")
         assert bad == []
+        heights, clipped = page.execute_script(NAMES_AND_HEIGHTS)
+        assert len(heights) == 1 and clipped == []
         page.execute_script("return new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))")
         png = page.get_screenshot_as_png()
         (tmp_path / "phone.png").write_bytes(png)
@@ -415,9 +419,24 @@ def test_phone_layout(page, url, tmp_path):
         page.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 
+# Measured with every card laid out at once (the page lets the browser skip cards off screen).
+LAY_OUT_ALL = "const all = document.createElement('style'); all.id = 'all';" \
+    "all.textContent = '.card { content-visibility: visible !important; }'; document.head.appendChild(all);"
+LAID_OUT = "document.getElementById('all').remove();"
+NAMES_AND_HEIGHTS = LAY_OUT_ALL + """
+    const cards = Array.from(document.querySelectorAll('.card'));
+    const clipped = cards.map(c => c.querySelector('h3')).filter(h => h.scrollHeight > h.clientHeight + 1
+                                                                      || h.scrollWidth > h.clientWidth + 1);
+    const out = [Array.from(new Set(cards.map(c => c.getBoundingClientRect().height))), clipped.map(h => h.textContent)];
+    """ + LAID_OUT + "return out;"
+
+
 def test_card_heights_are_fixed_before_drawing_and_memory_stays_flat_over_a_full_scroll(page):
     layout = "return [document.documentElement.scrollHeight, document.querySelector('.card[data-i=\"1700\"]').offsetTop]"
     before_layout = page.execute_script(layout)
+    # Every card, drawn or not, has the one height, and no name is cut.
+    heights, clipped = page.execute_script(NAMES_AND_HEIGHTS)
+    assert len(heights) == 1 and clipped == []
     assert page.execute_script("return document.querySelector('.card[data-i=\"1700\"] .draw').childElementCount") == 0
     before = metrics(page)
     t0 = time.monotonic()
