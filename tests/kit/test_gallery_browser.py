@@ -176,6 +176,8 @@ def test_period_is_chosen_in_beats(page):
 
 
 def test_filters_live_in_the_address(page, url):
+    set_filters(page, collection="club", style="four_floor")
+    assert address(page) == {"collection": "club", "style": "four_floor"}
     set_filters(page, "orbit", "atlas", dims="2")
     page.find_element("id", "bpm").clear()
     page.find_element("id", "bpm").send_keys("96")
@@ -267,6 +269,13 @@ def test_y_is_drawn_up(page):
         x, y, _, _ = screen_centre(page, dot)
         cx, cy, w, h = screen_centre(page, panel)
         assert abs(x - cx) < 0.02 * w and cy - y > 0.3 * h, dot      # straight above the centre
+    # The path itself: step_touch's dips lie below the centre, its highest points at the top.
+    rows = np.rint(batch.sample_period("step_touch") * 127).astype(int)
+    assert rows[:, 1].max() > 0 > rows[:, 1].min() and rows[:, 1].max() != -rows[:, 1].min()
+    top, height = page.execute_script(
+        "const b = document.querySelector('.card[data-i=\"4\"] svg > g path.path').getBBox(); return [b.y, b.height]")
+    assert top == pytest.approx(-rows[:, 1].max() * 100 / 127, abs=0.2)
+    assert top + height == pytest.approx(-rows[:, 1].min() * 100 / 127, abs=0.2)
     page.execute_script("window.velmoraGallery.seek(16)")
     for dot, panel in ((f"{card} svg g circle.dot", f"{card} rect.panel"), ("#d-stage circle.ball.main", "#d-stage")):
         x, y, _, _ = screen_centre(page, dot)
@@ -357,18 +366,35 @@ def test_depth_is_on_an_absolute_scale_with_a_side_view(page):
         assert len(widths) <= len(bins) + 1 and max(widths) <= [0.8, 1.6, 2.7, 4.0][max(bins)]
 
 
+def narrowest_one_axis_pattern():
+    """The one-axis pattern whose x covers the least of [-1, 1] (but moves)."""
+    best = None
+    for p in velmora_kit.find(dimensions=1):
+        q = np.rint(batch.sample_period(p.name) * 127).astype(int)
+        span = int(q[:, 0].max() - q[:, 0].min())
+        if span > 0 and (best is None or span < best[0]):
+            best = (span, p, q)
+    return best[1], best[2]
+
+
 def test_one_axis_patterns_are_drawn_on_their_axis(page):
-    rows = np.rint(batch.sample_period("bounce") * 127).astype(int)
-    box = page.execute_script("""
-        const g = document.querySelector('.card[data-i="0"] svg > g');
-        const b = g.querySelector('path.range').getBBox();
-        return [b.x, b.width, g.querySelectorAll('path.path').length, g.textContent]""")
-    assert box[0] == pytest.approx(rows[:, 0].min() * 100 / 127, abs=0.2)
-    assert box[1] == pytest.approx((rows[:, 0].max() - rows[:, 0].min()) * 100 / 127, abs=0.2)
-    assert "x only" in box[3]
-    for pip in (0, 16, 32):
-        page.execute_script(f"window.velmoraGallery.seek({pip})")
-        assert card_dot(page, 0) == [round(rows[pip, 0] * 100 / 127, 1), 0.0]
+    narrow, narrow_rows = narrowest_one_axis_pattern()
+    assert narrow_rows[:, 0].max() - narrow_rows[:, 0].min() < 200
+    for info, rows in ((velmora_kit.lookup("bounce"), np.rint(batch.sample_period("bounce") * 127).astype(int)),
+                       (narrow, narrow_rows)):
+        page.execute_script(f"document.querySelector('.card[data-i=\"{info.index}\"]').scrollIntoView()")
+        page.execute_script("return new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))")
+        box = page.execute_script(f"""
+            const g = document.querySelector('.card[data-i="{info.index}"] svg > g');
+            const b = g.querySelector('path.range').getBBox();
+            return [b.x, b.width, g.querySelectorAll('path.path').length, g.textContent]""")
+        assert box[0] == pytest.approx(rows[:, 0].min() * 100 / 127, abs=0.2), info.name
+        assert box[1] == pytest.approx((rows[:, 0].max() - rows[:, 0].min()) * 100 / 127, abs=0.2), info.name
+        assert "x only" in box[3]
+        for pip in (0, 16, 32):
+            page.execute_script(f"window.velmoraGallery.seek({pip})")
+            q = pip % info.period_pips
+            assert card_dot(page, info.index) == [round(rows[q, 0] * 100 / 127, 1), 0.0]
 
 
 def test_phone_layout(page, url, tmp_path):
