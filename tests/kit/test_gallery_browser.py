@@ -55,6 +55,7 @@ def page(browser, url):
         dispatchEvent(new HashChangeEvent('hashchange'));
         window.velmoraGallery.seek(0);
         scrollTo(0, 0);""")
+    browser.execute_script("return new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))")
     return browser
 
 
@@ -269,9 +270,10 @@ def test_y_is_drawn_up(page):
         x, y, _, _ = screen_centre(page, dot)
         cx, cy, w, h = screen_centre(page, panel)
         assert abs(x - cx) < 0.02 * w and cy - y > 0.3 * h, dot      # straight above the centre
-    # The path itself: step_touch's dips lie below the centre, its highest points at the top.
+    # The path itself: step_touch dips below the centre and never rises above it.
     rows = np.rint(batch.sample_period("step_touch") * 127).astype(int)
-    assert rows[:, 1].max() > 0 > rows[:, 1].min() and rows[:, 1].max() != -rows[:, 1].min()
+    lo, hi = int(rows[:, 1].min()), int(rows[:, 1].max())
+    assert hi == 0 > lo, (lo, hi)
     top, height = page.execute_script(
         "const b = document.querySelector('.card[data-i=\"4\"] svg > g path.path').getBBox(); return [b.y, b.height]")
     assert top == pytest.approx(-rows[:, 1].max() * 100 / 127, abs=0.2)
