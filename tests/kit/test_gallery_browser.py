@@ -109,17 +109,20 @@ def test_typed_search_leaves_the_matching_cards(page):
     assert page.find_element("id", "count").text == f"{want} of {N} patterns"
     box.send_keys(" eight")
     assert shown_names(page) == [p.name for p in velmora_kit.find("orbit eight")]
+    set_filters(page)
+    assert len(shown_names(page)) == N
 
 
 @pytest.mark.parametrize("words, collection, family, dims", [
     ("", "atlas", "", "3"), ("", "", "weave", ""), ("beat", "initial", "", "2"), ("", "procedural", "drum", ""),
+    ("zzzz", "", "", ""),
 ])
 def test_filters_match_the_kit(page, words, collection, family, dims):
     set_filters(page, words, collection, family, dims)
     want = velmora_kit.find(words, collection=collection or None, family=family or None,
                             dimensions=int(dims) if dims else None)
     assert shown_names(page) == [p.name for p in want]
-    assert not page.find_element("id", "empty").is_displayed()
+    assert page.find_element("id", "empty").is_displayed() == (not want)
 
 
 def test_empty_result_says_so_and_resets(page):
@@ -397,6 +400,16 @@ def test_one_axis_patterns_are_drawn_on_their_axis(page):
             page.execute_script(f"window.velmoraGallery.seek({pip})")
             q = pip % info.period_pips
             assert card_dot(page, info.index) == [round(rows[q, 0] * 100 / 127, 1), 0.0]
+
+
+def test_screenshot_is_not_blank(page, tmp_path):
+    png = page.get_screenshot_as_png()
+    (tmp_path / "shot.png").write_bytes(png)
+    width, height, ch, rows = png_pixels(png)
+    assert (width, height) == tuple(page.execute_script("return [innerWidth, innerHeight]"))
+    colours, dark = distinct_colours(png, step=4)
+    assert colours > 50      # header, cards, paths in three axis colours and text
+    assert dark > 500        # drawn lines and text, not an empty page
 
 
 def test_phone_layout(page, url, tmp_path):
