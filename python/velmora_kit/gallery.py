@@ -174,10 +174,13 @@ svg { display: block; }
 .sheet h2 { margin: 0; font-size: 20px; flex: 1; word-break: keep-all; overflow-wrap: normal; }
 .sheet .meta { color: var(--soft); margin: 4px 0; }
 .figs { display: grid; grid-template-columns: 1fr 1fr; gap: 12px; margin-top: 10px; }
+.figs.deep { grid-template-columns: 1fr 1fr .55fr; }
+.figs:not(.deep) .side { display: none; }
 figure { margin: 0; }
 figcaption { font-size: 12px; color: var(--soft); margin-bottom: 3px; }
 .figs .wide { grid-column: 1 / -1; }
 #d-stage, #d-path { width: 100%; aspect-ratio: 1; background: #fbfbf9; border-radius: 8px; }
+#d-side { width: 100%; aspect-ratio: 120 / 236; background: #fbfbf9; border-radius: 8px; }
 #d-stage { background: #1f232a; }
 #d-axes { width: 100%; height: 180px; background: #fbfbf9; border-radius: 8px; }
 #d-speed { width: 100%; height: 110px; background: #fbfbf9; border-radius: 8px; }
@@ -210,7 +213,8 @@ pre { background: #f3f3ef; padding: 8px 10px; border-radius: 6px; overflow-x: au
   .card .desc { font-size: 11px; }
   #detail { padding: 0; }
   .sheet { border-radius: 0; padding: 10px; }
-  .figs { grid-template-columns: 1fr; }
+  .figs, .figs.deep { grid-template-columns: 1fr; }
+  #d-side { aspect-ratio: auto; height: 300px; }
 }
 </style>
 </head>
@@ -243,11 +247,13 @@ pre { background: #f3f3ef; padding: 8px 10px; border-radius: 6px; overflow-x: au
     <header><h2 id="d-name"></h2><button id="d-run" type="button">Pause</button><button id="d-close" type="button">Close</button></header>
     <p class="meta" id="d-meta"></p>
     <p id="d-desc"></p>
-    <div class="figs">
+    <div class="figs" id="d-figs">
       <figure><figcaption id="d-stage-cap">The pattern moving an object (depth as perspective: nearer is larger)</figcaption>
         <svg id="d-stage" viewBox="-150 -150 300 300" role="img" aria-label="animated preview"></svg></figure>
       <figure><figcaption id="d-path-cap"></figcaption>
         <svg id="d-path" viewBox="-118 -118 236 236" role="img" aria-label="path"></svg></figure>
+      <figure class="side"><figcaption>Side view: z across (&minus;1 to 1), y up</figcaption>
+        <svg id="d-side" viewBox="-60 -118 120 236" role="img" aria-label="side view"></svg></figure>
       <figure class="wide"><figcaption>x, y and z over the period (grid: beats)</figcaption>
         <svg id="d-axes" viewBox="0 -110 600 220" preserveAspectRatio="none" role="img" aria-label="x, y and z"></svg></figure>
       <figure class="wide"><figcaption id="d-speed-cap">Speed</figcaption>
@@ -334,14 +340,14 @@ pre { background: #f3f3ef; padding: 8px 10px; border-radius: 6px; overflow-x: au
     return body;
   }
   // The side view: z across (+-W for z = +-1), y up (+-100), centred on 0.
-  function sideBody(r, n, dims, W) {
-    let body = '<path class="grid" d="M0 -100V100M' + (-W) + ' 0H' + W + '"/>';
-    if (dims < 3) return body + '<text class="lbl" x="' + (-W + 2) + '" y="-88">z = 0</text>';
+  function sideBody(r, n, dims, W, bare) {
+    let body = bare ? "" : '<path class="grid" d="M0 -100V100M' + (-W) + ' 0H' + W + '"/>';
+    if (dims < 3) return bare ? body : body + '<text class="lbl" x="' + (-W + 2) + '" y="-88">z = 0</text>';
     const step = Math.max(1, Math.ceil(n / 512)), s = W / 127;
     let d = "M" + f1(r[2] * s) + " " + f1(-r[1] * S);
     for (let k = step; k <= n; k += step) { const q = k % n; d += "L" + f1(r[3 * q + 2] * s) + " " + f1(-r[3 * q + 1] * S); }
     return body + '<path class="path" stroke="' + SHADES[3] + '" stroke-width="1.3" d="' + d + '"/>' +
-      '<text class="lbl" x="' + (-W + 2) + '" y="-88">side: z&ndash;y</text>';
+      (bare ? "" : '<text class="lbl" x="' + (-W + 2) + '" y="-88">side: z&ndash;y</text>');
   }
   const AXES = ["x", "y", "z"];
   // x, y, z over `span` pips (the pattern looping), width w, half height h.
@@ -667,6 +673,11 @@ pre { background: #f3f3ef; padding: 8px 10px; border-radius: 6px; overflow-x: au
       "; arrows: direction of travel; dots: beats" + (q ? "; dashed: " + q.name : "");
     $("d-path").innerHTML = '<path class="grid" d="M-100 0H100M0 -100V100"/><rect class="grid" x="-100" y="-100" width="200" height="200"/>' +
       (q ? pathBody(q, rq, "cmp") : "") + pathBody(p, r, "") + '<circle class="dot" r="6"/>' + (q ? '<circle class="dot cmp" r="4" style="fill:var(--cmp)"/>' : "");
+    const deep = p.dims === 3 || (q !== null && q.dims === 3);
+    $("d-figs").classList.toggle("deep", deep);
+    $("d-side").innerHTML = deep ? '<path class="grid" d="M0 -100V100M-50 0H50"/><rect class="grid" x="-50" y="-100" width="100" height="200"/>' +
+      (q ? '<g class="cmp">' + sideBody(rq, q.period, q.dims, 50, true) + "</g>" : "") + sideBody(r, p.period, p.dims, 50, true) + '<circle class="dot" r="6"/>' + (q ? '<circle class="dot cmp" r="4" style="fill:var(--cmp)"/>' : "") : "";
+    current.sideDots = $("d-side").querySelectorAll("circle.dot");
     const span = Math.max(p.period, q ? q.period : 0);
     $("d-axes").innerHTML = beatGrid(span, 600, 108) + (q ? axesBody(rq, q.period, q.dims, span, 600, 100, "cmp") : "") +
       axesBody(r, p.period, p.dims, span, 600, 100, "") + '<path class="cursor" vector-effect="non-scaling-stroke" d="M0 -110V110"/>';
@@ -694,6 +705,9 @@ pre { background: #f3f3ef; padding: 8px 10px; border-radius: 6px; overflow-x: au
     };
     const p = current.p, v = position(current.r, p.period, pip);
     place(stageParts.main, null, v, p.dims);
+    const side = function (dot, w) { if (dot) { dot.setAttribute("cx", f1(w[2] * 50 / 127)); dot.setAttribute("cy", f1(-w[1] * S)); } };
+    side(current.sideDots[0], v);
+    if (other) side(current.sideDots[1], position(other.r, other.p.period, pip));
     const a = pathPoint(p, current.r, pip);
     current.pathDots[0].setAttribute("cx", f1(a[0]));
     current.pathDots[0].setAttribute("cy", f1(a[1]));
@@ -735,7 +749,7 @@ pre { background: #f3f3ef; padding: 8px 10px; border-radius: 6px; overflow-x: au
     if (current === null) return;
     current = null; other = null; stageParts = null;
     $("detail").hidden = true;
-    $("d-stage").textContent = ""; $("d-path").textContent = ""; $("d-axes").textContent = ""; $("d-speed").textContent = "";
+    $("d-stage").textContent = ""; $("d-path").textContent = ""; $("d-side").textContent = ""; $("d-axes").textContent = ""; $("d-speed").textContent = "";
     state.view = ""; state.cmp = "";
     saveAddress();
   }

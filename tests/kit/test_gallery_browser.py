@@ -212,6 +212,7 @@ def test_detail_view_copies_compares_and_reopens_from_the_address(page, tmp_path
         return [q('#d-stage circle.ball.main'), q('#d-path path.arrow'), q('#d-path circle.tick'),
                 q('#d-axes polyline.ax'), q('#d-speed polyline.speed')]""")
     assert counts == [1, 4, 1, 2, 1]      # one beat: four arrows, one beat tick; x and y; one speed line
+    assert not page.find_element("id", "d-side").is_displayed()     # circle has no depth
 
     page.find_element("id", "copy-name").click()
     assert clipboard(page) == "circle"
@@ -241,6 +242,8 @@ def test_detail_view_copies_compares_and_reopens_from_the_address(page, tmp_path
         return [q('#d-stage circle.ball.cmp'), q('#d-path g.cmp path.path'), q('#d-axes g.cmp polyline.ax'),
                 q('#d-speed polyline.speed.cmp'), document.getElementById('d-name').textContent]""")
     assert parts[:4] == [1, 1, 3, 1] and parts[4].endswith("vs helix")
+    assert page.find_element("id", "d-side").is_displayed()         # helix has: the side view shows it
+    assert page.execute_script("return document.querySelectorAll('#d-side g.cmp path.path').length") == 1
     page.refresh()
     wait_ready(page)
     assert page.find_element("id", "detail").is_displayed()
