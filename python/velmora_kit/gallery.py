@@ -499,6 +499,7 @@ pre { background: #f3f3ef; padding: 8px 10px; border-radius: 6px; overflow-x: au
     refreshFacets();
     apply();
     if (state.view && byName.has(state.view)) openDetail(state.view, state.cmp); else { state.view = ""; state.cmp = ""; closeDetail(); }
+    saveAddress();      // what the page could not follow (an unknown name, a family outside the collection) is dropped
   }
   search.addEventListener("input", function () { state.q = search.value; apply(); saveAddress(); });
   for (const f of FACETS) {

@@ -196,6 +196,12 @@ def test_filters_live_in_the_address(page, url):
     open_page(page, url + "#style=four_floor&motion=orbit")
     assert shown_names(page) == ["beat_four_floor_orbit"]
     assert page.find_element("id", "count").text == f"1 of {N} patterns"
+    # What a link asks for and the catalogue lacks is dropped from the view and the address.
+    open_page(page, url + "#collection=club&family=lfo&view=no_such_pattern&bpm=-3")
+    assert address(page) == {"collection": "club"}
+    assert len(shown_names(page)) == len(velmora_kit.find(collection="club"))
+    assert not page.find_element("id", "detail").is_displayed()
+    assert page.execute_script("return window.velmoraGallery.bpm()") == 120
 
 
 def test_detail_view_copies_compares_and_reopens_from_the_address(page, tmp_path):
