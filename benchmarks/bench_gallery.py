@@ -1,4 +1,6 @@
-"""Gallery: time to write the page, and its load time with every card in headless Chromium.
+"""Gallery: time to write the page; in headless Chromium its load time with every card, a search,
+drawing every card, opening a detail view, and the renderer's memory before and after a scroll
+through every card.
 
 Needs selenium and Debian's chromium and chromium-driver. Run after `pip install ".[test]"`
 (or with PYTHONPATH at a build's src/python):
@@ -12,7 +14,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "kit"))
 
-from browser import chrome  # noqa: E402
+from browser import chrome, metrics  # noqa: E402
 
 import velmora  # noqa: E402
 from velmora_kit import gallery  # noqa: E402
@@ -31,7 +33,7 @@ def main():
               f"{len(velmora.catalogue())} cards")
         d = chrome()
         try:
-            loads, builds, draw_all, search = [], [], [], []
+            loads, builds, draw_all, search, detail = [], [], [], [], []
             for _ in range(runs):
                 d.get("file://" + path)
                 while d.execute_script("return document.body.dataset.ready") != "1":
@@ -43,14 +45,42 @@ def main():
                     const s = document.getElementById('search'); const t0 = performance.now();
                     s.value = 'orbit'; s.dispatchEvent(new Event('input'));
                     document.body.offsetHeight; return performance.now() - t0"""))
+                detail.append(d.execute_script("""
+                    const t0 = performance.now(); window.velmoraGallery.open('helix', 'figure_eight');
+                    document.body.offsetHeight; const t = performance.now() - t0;
+                    document.getElementById('d-close').click(); return t"""))
                 draw_all.append(d.execute_script(
                     "const t0 = performance.now(); window.velmoraGallery.drawAll(); return performance.now() - t0"))
             med = lambda xs: sorted(xs)[len(xs) // 2]  # noqa: E731
             print(f"page load (navigation start to load event end): median {med(loads):.0f} ms over {runs}")
             print(f"  of which the script building all cards: median {med(builds):.0f} ms")
             print(f"search 'orbit' (filter + layout): median {med(search):.1f} ms")
+            print(f"opening the detail view of helix compared with figure_eight: median {med(detail):.1f} ms")
             print(f"drawing every card's SVGs at once (normally done as cards scroll in): "
                   f"median {med(draw_all):.0f} ms")
+            d.get("file://" + path)
+            while d.execute_script("return document.body.dataset.ready") != "1":
+                time.sleep(0.01)
+            before = metrics(d)
+            t = time.perf_counter()
+            most = d.execute_async_script("""
+                const done = arguments[0];
+                const frame = () => new Promise(r => requestAnimationFrame(() => setTimeout(r, 0)));
+                (async () => {
+                  let most = 0;
+                  for (let y = 0; ; y += innerHeight + 500) {
+                    scrollTo(0, y); await frame();
+                    most = Math.max(most, window.velmoraGallery.drawnCount());
+                    if (y >= document.documentElement.scrollHeight - innerHeight) break;
+                  }
+                  scrollTo(0, 0); await frame(); await frame();
+                  done(most);
+                })();""")
+            took = time.perf_counter() - t
+            after = metrics(d)
+            print(f"scroll through every card: {took:.1f} s, at most {most} cards drawn at once; "
+                  f"JS heap after GC {before['heap'] / 1e6:.2f} -> {after['heap'] / 1e6:.2f} MB, "
+                  f"DOM nodes {before['nodes']} -> {after['nodes']}")
         finally:
             d.quit()
 

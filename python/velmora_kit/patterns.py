@@ -16,14 +16,23 @@ and its name:
   motions (bounce, step, orbit, glide), and dancefloor from the first other
   motion on, as the registry lists club before dancefloor.
 
+A ``beat_<style>_<motion>`` pattern also has its drum ``style`` (what lies
+between ``beat_`` and the motion, e.g. ``four_floor``) and its ``motion`` (one
+of the sixteen archetypes, e.g. ``bounce``); every other entry has None for
+both.
+
 Because nothing depends on fixed positions, the rule holds for whatever the
 catalogue holds at run time. Entries of a PatternLibrary's own patterns (after
 the built-ins) are collection ``library``, family ``library``.
 """
 
+import difflib
+import math
+import numbers
+import operator
 from dataclasses import dataclass
 from functools import lru_cache
-from typing import FrozenSet, Iterable, List, Optional, Sequence, Tuple, Union
+from typing import Any, FrozenSet, Iterable, List, Optional, Sequence, Tuple, Union
 
 import velmora
 
@@ -50,6 +59,7 @@ DANCEFLOOR_MOTIONS = (
     "surge", "recoil", "flutter", "dive", "pendulum", "figure8", "box", "corkscrew", "spiral", "slalom",
     "spring", "ricochet",
 )
+BEAT_MOTIONS = CLUB_MOTIONS + DANCEFLOOR_MOTIONS
 INITIAL_SIZE = 28
 
 COLLECTIONS = ("procedural", "initial", "expansion", "atlas", "continuum", "club", "dancefloor")
@@ -62,7 +72,8 @@ _PREFIXES = sorted(((f + "_", f) for f in EARLY_FAMILIES + ATLAS_FAMILIES + CONT
                    key=lambda p: -len(p[0]))
 
 __all__ = [
-    "PatternInfo", "COLLECTIONS", "FAMILIES", "classify", "patterns", "find", "lookup",
+    "PatternInfo", "COLLECTIONS", "FAMILIES", "BEAT_MOTIONS", "UnknownPatternError", "classify", "patterns",
+    "find", "lookup", "styles",
 ]
 
 
@@ -78,6 +89,10 @@ class PatternInfo:
     dimensions: int
     collection: str
     family: str
+    style: Optional[str] = None
+    """The drum style of a ``beat_<style>_<motion>`` pattern (``four_floor`` ...), otherwise None."""
+    motion: Optional[str] = None
+    """The motion archetype of a ``beat_<style>_<motion>`` pattern (``bounce`` ...), otherwise None."""
 
     @property
     def period_beats(self) -> float:
@@ -98,10 +113,21 @@ def family_of(name: str) -> str:
 
 
 def _beat_motion(name: str) -> str:
-    for motion in CLUB_MOTIONS + DANCEFLOOR_MOTIONS:
+    for motion in BEAT_MOTIONS:
         if name.endswith("_" + motion):
             return motion
     return ""
+
+
+def beat_parts(name: str) -> Tuple[Optional[str], Optional[str]]:
+    """(style, motion) of a ``beat_<style>_<motion>`` name, or (None, None) for any other name."""
+    if not name.startswith(BEAT_FAMILY + "_"):
+        return None, None
+    motion = _beat_motion(name)
+    style = name[len(BEAT_FAMILY) + 1:len(name) - len(motion) - 1] if motion else ""
+    if not style:
+        return None, None
+    return style, motion
 
 
 def classify(names: Sequence[str]) -> List[Tuple[str, str]]:
@@ -135,13 +161,31 @@ def _builtins() -> Tuple[PatternInfo, ...]:
     entries = velmora.catalogue()
     kinds = classify([e["name"] for e in entries])
     return tuple(
-        PatternInfo(i, e["name"], e["description"], e["period_pips"], e["dimensions"], c, f)
+        PatternInfo(i, e["name"], e["description"], e["period_pips"], e["dimensions"], c, f,
+                    *(beat_parts(e["name"]) if f == BEAT_FAMILY else (None, None)))
         for i, (e, (c, f)) in enumerate(zip(entries, kinds))
     )
 
 
+@lru_cache(maxsize=1)
+def _builtin_styles() -> Tuple[str, ...]:
+    return tuple(sorted({p.style for p in _builtins() if p.style is not None}))
+
+
+def styles() -> List[str]:
+    """The drum styles of the built-in ``beat_<style>_<motion>`` patterns, sorted."""
+    return list(_builtin_styles())
+
+
+def _library(library: Any) -> Optional[velmora.PatternLibrary]:
+    if library is not None and not isinstance(library, velmora.PatternLibrary):
+        raise TypeError(f"library must be a velmora.PatternLibrary or None, not {type(library).__name__}")
+    return library
+
+
 def patterns(library: Optional[velmora.PatternLibrary] = None) -> List[PatternInfo]:
     """Every built-in pattern (and, with `library`, the library's own after them) in catalogue order."""
+    _library(library)
     builtins = _builtins()
     out = list(builtins)
     if library is not None:
@@ -151,38 +195,110 @@ def patterns(library: Optional[velmora.PatternLibrary] = None) -> List[PatternIn
     return out
 
 
+class UnknownPatternError(KeyError):
+    """No entry has the name looked up; the message names the closest names there are."""
+
+    def __str__(self) -> str:
+        return str(self.args[0]) if self.args else ""
+
+
 def lookup(name: str, library: Optional[velmora.PatternLibrary] = None) -> PatternInfo:
-    """The entry named `name`; KeyError when there is none."""
-    for p in patterns(library):
+    """The entry named `name`.
+
+    Raises TypeError when `name` is not a string or `library` not a PatternLibrary, and
+    UnknownPatternError (a KeyError) naming the closest names when no entry has the name.
+    """
+    if not isinstance(name, str):
+        raise TypeError(f"name must be a str, not {type(name).__name__}")
+    entries = patterns(_library(library))
+    for p in entries:
         if p.name == name:
             return p
-    raise KeyError(name)
+    close = difflib.get_close_matches(name, [p.name for p in entries], n=3, cutoff=0.6)
+    hint = f"; did you mean {', '.join(close)}?" if close else ""
+    raise UnknownPatternError(f"unknown pattern {name[:80]!r}{hint}")
 
 
 _Choice = Union[None, str, Iterable[str]]
 _Number = Union[None, int, Iterable[int]]
+_Beats = Union[None, float, Iterable[float]]
+
+
+def _items(value: Any, single: Any) -> List[Any]:
+    """`value` as a list: one value (of the `single` kinds, or anything not iterable), or an iterable's items."""
+    if isinstance(value, single):
+        return [value]
+    try:
+        return list(value)
+    except TypeError:
+        return [value]
 
 
 def _choices(what: str, value: _Choice, known: Sequence[str]) -> Optional[FrozenSet[str]]:
     if value is None:
         return None
-    chosen = frozenset([value] if isinstance(value, str) else value)
+    items = _items(value, str)
+    for v in items:
+        if not isinstance(v, str):
+            raise TypeError(f"{what} must be a str or an iterable of str, not {type(v).__name__}")
+    chosen = frozenset(items)
     unknown = sorted(chosen.difference(known))
     if unknown:
-        raise ValueError(f"unknown {what} {', '.join(unknown)}; known: {', '.join(known)}")
+        hints = [m for u in unknown for m in difflib.get_close_matches(u, known, n=1)]
+        hint = f"; did you mean {', '.join(dict.fromkeys(hints))}?" if hints else ""
+        listing = f"; known: {', '.join(known)}" if len(known) <= 30 else ""
+        raise ValueError(f"unknown {what} {', '.join(unknown)}{hint}{listing}")
     return chosen
 
 
-def _numbers(value: _Number) -> Optional[FrozenSet[int]]:
+def _is_bool(v: Any) -> bool:
+    return isinstance(v, bool) or type(v).__name__ in ("bool_", "bool")
+
+
+def _integer(what: str, v: Any) -> int:
+    """`v` as an int when it is an integer of any integer type (numpy's too), never a bool."""
+    if not _is_bool(v):
+        try:
+            return operator.index(v)
+        except TypeError:
+            pass
+    raise TypeError(f"{what} must be an integer or integers, not {type(v).__name__}")
+
+
+def _numbers(what: str, value: _Number, low: int, high: Optional[int]) -> Optional[FrozenSet[int]]:
     if value is None:
         return None
-    return frozenset([value] if isinstance(value, int) else value)
+    out = set()
+    for v in _items(value, ()):
+        n = _integer(what, v)
+        if n < low or (high is not None and n > high):
+            bound = f"{low} to {high}" if high is not None else "a positive integer"
+            raise ValueError(f"{what} must be {bound}, not {n}")
+        out.add(n)
+    return frozenset(out)
+
+
+def _beats(value: _Beats) -> Optional[FrozenSet[float]]:
+    if value is None:
+        return None
+    out = set()
+    for v in _items(value, ()):
+        if _is_bool(v) or not isinstance(v, numbers.Real):
+            raise TypeError(f"period_beats must be a number or numbers, not {type(v).__name__}")
+        b = float(v)
+        if not (math.isfinite(b) and b > 0.0):
+            raise ValueError(f"period_beats must be finite and positive, not {b!r}")
+        out.add(b)
+    return frozenset(out)
 
 
 def words_of(words: Union[str, Iterable[str]]) -> List[str]:
     """The lower-cased search words: a string is split at white space."""
-    items = words.split() if isinstance(words, str) else [w for part in words for w in part.split()]
-    return [w.lower() for w in items]
+    items = _items(words, str)
+    for part in items:
+        if not isinstance(part, str):
+            raise TypeError(f"words must be a str or an iterable of str, not {type(part).__name__}")
+    return [w.lower() for part in items for w in part.split()]
 
 
 def matches(info: PatternInfo, words: Sequence[str]) -> bool:
@@ -196,29 +312,44 @@ def find(
     *,
     collection: _Choice = None,
     family: _Choice = None,
+    style: _Choice = None,
+    motion: _Choice = None,
     dimensions: _Number = None,
     period_pips: _Number = None,
+    period_beats: _Beats = None,
     library: Optional[velmora.PatternLibrary] = None,
 ) -> List[PatternInfo]:
     """The entries that meet every given condition, in catalogue order.
 
     - words: every word must occur in the name or the description, ignoring case
       (a string is split at white space; "" matches everything);
-    - collection, family: one name or several (any of them); an unknown name raises ValueError;
-    - dimensions, period_pips: one number or several (any of them).
+    - collection, family, style, motion: one name or several (any of them); an unknown name
+      raises ValueError naming the closest known ones; style and motion select
+      ``beat_<style>_<motion>`` patterns (``styles()`` and ``BEAT_MOTIONS`` list them);
+    - dimensions (1 to 3), period_pips (positive): one integer of any integer type (numpy's too)
+      or several; anything else raises TypeError, a value out of range ValueError;
+    - period_beats: one positive number of beats or several (2.5 is 160 pips);
+    - library: a velmora.PatternLibrary whose own patterns join the search, or None.
     """
+    library = _library(library)
     known_collections = COLLECTIONS + ((LIBRARY,) if library is not None else ())
     known_families = FAMILIES + ((LIBRARY,) if library is not None else ())
     cs = _choices("collection", collection, known_collections)
     fs = _choices("family", family, known_families)
-    ds = _numbers(dimensions)
-    ps = _numbers(period_pips)
+    ss = _choices("style", style, _builtin_styles())
+    ms = _choices("motion", motion, BEAT_MOTIONS)
+    ds = _numbers("dimensions", dimensions, 1, 3)
+    ps = _numbers("period_pips", period_pips, 1, None)
+    bs = _beats(period_beats)
     ws = words_of(words)
     return [
         p for p in patterns(library)
         if (cs is None or p.collection in cs)
         and (fs is None or p.family in fs)
+        and (ss is None or p.style in ss)
+        and (ms is None or p.motion in ms)
         and (ds is None or p.dimensions in ds)
         and (ps is None or p.period_pips in ps)
+        and (bs is None or p.period_beats in bs)
         and matches(p, ws)
     ]

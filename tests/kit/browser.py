@@ -2,6 +2,7 @@
 import os
 import shutil
 import struct
+import time
 import zlib
 
 
@@ -12,13 +13,53 @@ def chrome():
 
     options = Options()
     for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-              "--window-size=1280,860", "--hide-scrollbars"):
+              "--window-size=1280,860", "--hide-scrollbars", "--enable-precise-memory-info"):
         options.add_argument(a)
     binary = shutil.which("chromium")
     if binary:
         options.binary_location = binary
     driver = shutil.which("chromedriver") or "/usr/bin/chromedriver"
-    return webdriver.Chrome(service=Service(driver), options=options)
+    d = webdriver.Chrome(service=Service(driver), options=options)
+    d.set_script_timeout(120)
+    # The page may read and write the clipboard, so that tests can read what a copy button copied.
+    d.execute_cdp_cmd("Browser.grantPermissions", {"permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    return d
+
+
+def open_page(d, url, timeout=10.0):
+    """Loads `url` and waits until the page says it is ready."""
+    d.get(url)
+    wait_ready(d, timeout)
+
+
+def wait_ready(d, timeout=10.0):
+    end = time.monotonic() + timeout
+    while d.execute_script("return document.body && document.body.dataset.ready") != "1":
+        if time.monotonic() > end:
+            raise TimeoutError("the page did not become ready")
+        time.sleep(0.02)
+
+
+def metrics(d):
+    """The renderer's JS heap in use (after a garbage collection) and its DOM node count."""
+    d.execute_cdp_cmd("HeapProfiler.enable", {})
+    d.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
+    d.execute_cdp_cmd("Performance.enable", {})
+    m = {e["name"]: e["value"] for e in d.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]}
+    return {"heap": m["JSHeapUsedSize"], "nodes": int(m["Nodes"]),
+            "dom": d.execute_script("return document.getElementsByTagName('*').length")}
+
+
+def distinct_colours(png, step=2):
+    """The number of distinct RGB colours in a screenshot (every `step`-th pixel) and of dark pixels."""
+    width, height, ch, rows = png_pixels(png)
+    colours, dark = set(), 0
+    for row in rows[::step]:
+        for x in range(0, width * ch, step * ch):
+            px = row[x:x + 3]
+            colours.add(px)
+            dark += sum(px) < 200
+    return len(colours), dark
 
 
 def browser_missing():

@@ -44,3 +44,41 @@ def test_text_cannot_break_out_of_the_data_block():
     page = gallery.build_page(library=lib)
     assert page.count("</script>") == 2
     assert data_of(page)["patterns"][-1][:2] == ["evil", "</script><script>alert(1)</script>"]
+
+
+def run_cli(*args):
+    return subprocess.run([sys.executable, "-m", "velmora_kit.gallery", *args], capture_output=True, text=True)
+
+
+def test_help_names_the_options():
+    r = run_cli("--help")
+    assert r.returncode == 0 and r.stderr == ""
+    assert r.stdout.startswith("usage: python -m velmora_kit.gallery")
+    assert "--title" in r.stdout and "heading" in r.stdout and "self-contained" in r.stdout
+
+
+def test_title_names_the_page_and_its_heading(tmp_path):
+    out = tmp_path / "g.html"
+    r = run_cli(str(out), "--title", "Moves <for> the show & more")
+    assert r.returncode == 0, r.stderr
+    page = out.read_text(encoding="utf-8")
+    assert "<title>Moves &lt;for&gt; the show &amp; more</title>" in page
+    assert '<h1 id="heading">Moves &lt;for&gt; the show &amp; more</h1>' in page
+    assert "velmora pattern gallery" not in page
+
+
+def test_records_carry_style_and_motion():
+    records = data_of(gallery.build_page())["patterns"]
+    assert [(r[7], r[8]) for r in records] == [(p.style, p.motion) for p in velmora_kit.patterns()]
+    assert records[velmora_kit.lookup("beat_four_floor_orbit").index][7:] == ["four_floor", "orbit"]
+
+
+def test_an_unwritable_output_is_one_line_and_status_2(tmp_path):
+    blocker = tmp_path / "file"
+    blocker.write_text("x")
+    for out in (tmp_path / "missing" / "g.html", tmp_path, blocker / "g.html"):
+        r = run_cli(str(out))
+        assert r.returncode == 2, (out, r.stderr)
+        assert r.stdout == "" and "Traceback" not in r.stderr
+        lines = r.stderr.splitlines()
+        assert len(lines) == 1 and lines[0].startswith(f"python -m velmora_kit.gallery: cannot write {out}: "), lines

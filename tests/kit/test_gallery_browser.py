@@ -1,72 +1,116 @@
-"""The gallery in a real browser: every card, search and filters, play, a non-blank screenshot.
+"""The gallery in a real browser: cards, search and facets against `find`, the detail view with
+copying and comparing, the page address, play, a phone layout, memory over a full scroll.
 
 Needs Debian's chromium and chromium-driver and selenium; tests/run_kit.sh installs them
 and sets VELMORA_REQUIRE_BROWSER=1, which turns a missing browser into a failure.
 """
 import os
+import pathlib
+import shutil
+import subprocess
 import time
 
+import numpy as np
 import pytest
 
 import velmora
 import velmora_kit
-from velmora_kit import gallery
+from velmora_kit import batch, gallery, timing
+from velmora_kit.patterns import BEAT_MOTIONS
 
-from browser import browser_missing, chrome, png_pixels
+from browser import browser_missing, chrome, distinct_colours, metrics, open_page, png_pixels, wait_ready
 
 missing = browser_missing()
 if missing and os.environ.get("VELMORA_REQUIRE_BROWSER") == "1":
     raise RuntimeError(f"the browser test cannot run: {missing}")
 pytestmark = pytest.mark.skipif(missing is not None, reason=missing or "")
 
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+N = len(velmora.catalogue())
+CIRCLE = 2      # catalogue index of circle
+
 
 @pytest.fixture(scope="module")
-def page(tmp_path_factory):
+def url(tmp_path_factory):
     path = tmp_path_factory.mktemp("gallery") / "gallery.html"
     gallery.write(str(path))
+    return path.as_uri()
+
+
+@pytest.fixture(scope="module")
+def browser(url):
     d = chrome()
-    d.get(path.as_uri())
-    for _ in range(200):
-        if d.execute_script("return document.body.dataset.ready") == "1":
-            break
-        time.sleep(0.05)
+    open_page(d, url)
     yield d
     d.quit()
 
 
-def shown(d):
-    return d.execute_script("return document.querySelectorAll('.card:not([hidden])').length")
+@pytest.fixture
+def page(browser, url):
+    """The page as a first visit sees it: no address state, nothing open or playing, at the top."""
+    browser.execute_script("""
+        if (document.getElementById('play').textContent === 'Pause') document.getElementById('play').click();
+        if (document.getElementById('d-run').textContent === 'Run') document.getElementById('d-run').click();
+        history.replaceState(null, '', location.pathname);
+        dispatchEvent(new HashChangeEvent('hashchange'));
+        window.velmoraGallery.seek(0);
+        scrollTo(0, 0);""")
+    browser.execute_script("return new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))")
+    return browser
 
 
-def set_filters(d, words="", collection="", family="", dims=""):
+def shown_names(d):
+    return d.execute_script("return Array.from(document.querySelectorAll('.card:not([hidden]) h3'), h => h.textContent)")
+
+
+def set_filters(d, words="", collection="", family="", dims="", style="", motion="", beats=""):
     d.execute_script("""
-        const [w, c, f, n] = arguments;
+        const [w, pairs] = arguments;
         const s = document.getElementById('search'); s.value = w; s.dispatchEvent(new Event('input'));
-        for (const [id, v] of [['collection', c], ['family', f], ['dims', n]]) {
+        for (const [id, v] of pairs) {
           const e = document.getElementById(id); e.value = v; e.dispatchEvent(new Event('change'));
-        }""", words, collection, family, dims)
+          if (e.value !== v) throw new Error(id + ' has no option ' + v);
+        }""", words, [["collection", collection], ["family", family], ["style", style], ["motion", motion],
+                      ["dims", dims], ["beats", beats]])
+
+
+def options(d, sid):
+    """(value, label) of a select's options, without the first ("all")."""
+    return d.execute_script("return Array.from(document.getElementById(arguments[0]).options).slice(1)"
+                            ".map(o => [o.value, o.textContent])", sid)
+
+
+def address(d):
+    return d.execute_script("return Object.fromEntries(new URLSearchParams(location.hash.slice(1)))")
+
+
+def clipboard(d):
+    return d.execute_async_script(
+        "const done = arguments[0]; navigator.clipboard.readText().then(done, e => done('unreadable: ' + e))")
 
 
 def test_every_pattern_has_a_card_and_nothing_was_fetched(page):
     names = page.execute_script("return Array.from(document.querySelectorAll('.card h3'), h => h.textContent)")
-    assert len(names) == len(velmora.catalogue())
     assert names == [e["name"] for e in velmora.catalogue()]
     assert page.execute_script("return performance.getEntriesByType('resource').length") == 0
-    assert page.execute_script("return window.velmoraGallery.count()") == len(names)
+    assert page.execute_script("return window.velmoraGallery.count()") == N
+    assert page.get_log("browser") == []
+    load = page.execute_script("const t = performance.timing; return t.loadEventEnd - t.navigationStart")
+    built = page.execute_script("return window.velmoraGallery.builtMs")
+    print(f"\npage load {load} ms (script building {N} cards: {built:.0f} ms)")
 
 
 def test_typed_search_leaves_the_matching_cards(page):
-    set_filters(page)
     box = page.find_element("id", "search")
     box.send_keys("orbit")
     want = len(velmora_kit.find("orbit"))
-    assert 0 < want < len(velmora.catalogue())
-    assert shown(page) == want == page.execute_script("return window.velmoraGallery.count()")
-    assert page.find_element("id", "count").text == f"{want} of {len(velmora.catalogue())} patterns"
+    assert 0 < want < N
+    assert len(shown_names(page)) == want == page.execute_script("return window.velmoraGallery.count()")
+    assert page.find_element("id", "count").text == f"{want} of {N} patterns"
     box.send_keys(" eight")
-    assert shown(page) == len(velmora_kit.find("orbit eight"))
+    assert shown_names(page) == [p.name for p in velmora_kit.find("orbit eight")]
     set_filters(page)
-    assert shown(page) == len(velmora.catalogue())
+    assert len(shown_names(page)) == N
 
 
 @pytest.mark.parametrize("words, collection, family, dims", [
@@ -77,47 +121,400 @@ def test_filters_match_the_kit(page, words, collection, family, dims):
     set_filters(page, words, collection, family, dims)
     want = velmora_kit.find(words, collection=collection or None, family=family or None,
                             dimensions=int(dims) if dims else None)
-    names = page.execute_script(
-        "return Array.from(document.querySelectorAll('.card:not([hidden]) h3'), h => h.textContent)")
-    assert names == [p.name for p in want]
+    assert shown_names(page) == [p.name for p in want]
     assert page.find_element("id", "empty").is_displayed() == (not want)
-    set_filters(page)
+
+
+def test_empty_result_says_so_and_resets(page):
+    set_filters(page, "zzzz", "atlas")
+    assert shown_names(page) == []
+    empty = page.find_element("id", "empty")
+    assert empty.is_displayed() and "No pattern matches" in empty.text
+    page.find_element("id", "reset").click()
+    assert len(shown_names(page)) == N
+    assert page.find_element("id", "search").get_attribute("value") == ""
+    assert page.execute_script("return document.getElementById('collection').value") == ""
+    assert not empty.is_displayed()
+
+
+def test_family_list_follows_the_collection_sorted_with_counts(page):
+    for collection in ("", "atlas", "club", "procedural"):
+        set_filters(page, collection=collection)
+        fams = sorted({p.family for p in velmora_kit.find(collection=collection or None)})
+        assert options(page, "family") == [
+            [f, f"{f} ({len(velmora_kit.find(collection=collection or None, family=f))})"] for f in fams]
+    set_filters(page, collection="continuum")
+    assert options(page, "style") == [] and page.find_element("id", "style").get_attribute("disabled")
+
+
+def test_style_and_motion_filters_match_find(page):
+    set_filters(page, collection="club")
+    club_styles = sorted({p.style for p in velmora_kit.find(collection="club")})
+    assert len(club_styles) > 10
+    assert options(page, "style") == [[s, f"{s} ({len(velmora_kit.find(collection='club', style=s))})"]
+                                      for s in club_styles]
+    set_filters(page, collection="club", style="four_floor")
+    motions = [m for m in BEAT_MOTIONS if velmora_kit.find(collection="club", style="four_floor",
+                                                                                motion=m)]
+    assert sorted(motions) == [v for v, _ in options(page, "motion")]
+    for value, label in options(page, "motion"):
+        assert label == f"{value} ({len(velmora_kit.find(collection='club', style='four_floor', motion=value))})"
+    # Across both collections: a style through one motion, and one motion through every style.
+    set_filters(page, style="dembow_push", motion="ricochet")
+    assert shown_names(page) == [p.name for p in velmora_kit.find(style="dembow_push", motion="ricochet")] \
+        == ["beat_dembow_push_ricochet"]
+    set_filters(page, motion="spiral")
+    want = velmora_kit.find(motion="spiral")
+    assert len(want) > 20 and shown_names(page) == [p.name for p in want]
+    assert page.execute_script("return window.velmoraGallery.count()") == len(want)
+
+
+def test_period_is_chosen_in_beats(page):
+    set_filters(page, collection="atlas")
+    values = options(page, "beats")
+    want = sorted({p.period_beats for p in velmora_kit.find(collection="atlas")})
+    assert [float(v) for v, _ in values] == want
+    assert ["2.5", "2.5 beats (%d)" % len(velmora_kit.find(collection="atlas", period_beats=2.5))] in values
+    set_filters(page, collection="atlas", beats="2.5")
+    assert shown_names(page) == [p.name for p in velmora_kit.find(collection="atlas", period_beats=2.5)]
+
+
+def test_filters_live_in_the_address(page, url):
+    set_filters(page, collection="club", style="four_floor")
+    assert address(page) == {"collection": "club", "style": "four_floor"}
+    set_filters(page, "orbit", "atlas", dims="2")
+    page.find_element("id", "bpm").clear()
+    page.find_element("id", "bpm").send_keys("96")
+    assert address(page) == {"q": "orbit", "collection": "atlas", "dims": "2", "bpm": "96"}
+    want = [p.name for p in velmora_kit.find("orbit", collection="atlas", dimensions=2)]
+    page.refresh()
+    wait_ready(page)
+    assert shown_names(page) == want
+    assert page.execute_script("return ['search', 'collection', 'dims', 'bpm'].map("
+                               "id => document.getElementById(id).value)") == ["orbit", "atlas", "2", "96"]
+    # A link written by hand opens the same view.
+    open_page(page, url + "#style=four_floor&motion=orbit")
+    assert shown_names(page) == ["beat_four_floor_orbit"]
+    assert page.find_element("id", "count").text == f"1 of {N} patterns"
+    # What a link asks for and the catalogue lacks is dropped from the view and the address.
+    open_page(page, url + "#collection=club&family=lfo&view=no_such_pattern&bpm=-3")
+    assert address(page) == {"collection": "club"}
+    assert len(shown_names(page)) == len(velmora_kit.find(collection="club"))
+    assert not page.find_element("id", "detail").is_displayed()
+    assert page.execute_script("return window.velmoraGallery.bpm()") == 120
+
+
+def test_detail_view_copies_compares_and_reopens_from_the_address(page, tmp_path):
+    bpm = page.find_element("id", "bpm")
+    bpm.clear()
+    bpm.send_keys("90")
+    page.find_element("css selector", f'.card[data-i="{CIRCLE}"]').click()
+    detail = page.find_element("id", "detail")
+    assert detail.is_displayed()
+    assert page.find_element("id", "d-name").text == "circle"
+    assert address(page) == {"view": "circle", "bpm": "90"}
+    counts = page.execute_script("""
+        const q = (s) => document.querySelectorAll(s).length;
+        return [q('#d-stage circle.ball.main'), q('#d-path path.arrow'), q('#d-path circle.tick'),
+                q('#d-axes polyline.ax'), q('#d-speed polyline.speed')]""")
+    assert counts == [1, 4, 1, 2, 1]      # one beat: four arrows, one beat tick; x and y; one speed line
+    assert not page.find_element("id", "d-side").is_displayed()     # circle has no depth
+
+    page.find_element("id", "copy-name").click()
+    assert clipboard(page) == "circle"
+    page.find_element("id", "copy-python").click()
+    code = clipboard(page)
+    assert code == page.find_element("id", "d-python").get_attribute("textContent")
+    scope = {}
+    exec(compile(code, "snippet.py", "exec"), scope)
+    for seconds in (0.0, 1 / 6, 0.25, 1.7):
+        assert scope["offset"](seconds) == velmora.sample("circle", timing.pips_from_seconds(seconds, 90)).as_tuple()
+    page.find_element("id", "copy-cpp").click()
+    cpp = clipboard(page)
+    assert 'velmora::sample("circle", static_cast<int>(pip))' in cpp and "double bpm = 90.0" in cpp
+    compiler = shutil.which("g++") or shutil.which("c++")
+    if compiler and (ROOT / "include" / "velmora" / "catalogue.hpp").exists():
+        src = tmp_path / "snippet.cpp"
+        src.write_text(cpp, encoding="utf-8")
+        r = subprocess.run([compiler, "-std=c++17", "-fsyntax-only", "-Wall", "-Werror", "-I", str(ROOT / "include"),
+                            str(src)], capture_output=True, text=True)
+        assert r.returncode == 0, r.stderr[:2000]
+
+    box = page.find_element("id", "d-compare")
+    box.send_keys("helix")
+    assert address(page) == {"view": "circle", "cmp": "helix", "bpm": "90"}
+    parts = page.execute_script("""
+        const q = (s) => document.querySelectorAll(s).length;
+        return [q('#d-stage circle.ball.cmp'), q('#d-path g.cmp path.path'), q('#d-axes g.cmp polyline.ax'),
+                q('#d-speed polyline.speed.cmp'), document.getElementById('d-name').textContent]""")
+    assert parts[:4] == [1, 1, 3, 1] and parts[4].endswith("vs helix")
+    assert page.find_element("id", "d-side").is_displayed()         # helix has: the side view shows it
+    assert page.execute_script("return document.querySelectorAll('#d-side g.cmp path.path').length") == 1
+    page.refresh()
+    wait_ready(page)
+    assert page.find_element("id", "detail").is_displayed()
+    assert page.find_element("id", "d-compare").get_attribute("value") == "helix"
+    assert page.execute_script("return document.querySelectorAll('#d-stage circle.ball.cmp').length") == 1
+    box = page.find_element("id", "d-compare")
+    box.clear()
+    box.send_keys("no_such_pattern\n")
+    assert "No pattern is named" in page.find_element("id", "d-compare-msg").text
+    page.find_element("id", "d-close").click()
+    assert not page.find_element("id", "detail").is_displayed()
+    assert address(page) == {"bpm": "90"}
+    assert page.get_log("browser") == []
+
+
+def screen_centre(d, selector):
+    return d.execute_script("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+                            "return [r.left + r.width / 2, r.top + r.height / 2, r.width, r.height]", selector)
+
+
+def test_y_is_drawn_up(page):
+    # circle: pip 16 is (1, 0), pip 32 is (0, 1): right of the centre, then above it.
+    assert velmora.circle(32).y == 1.0 and velmora.circle(16).x == 1.0
+    page.execute_script(f"window.velmoraGallery.open('circle'); window.velmoraGallery.seek(32)")
+    page.find_element("id", "d-run").click()          # stop the detail clock at 32
+    page.execute_script("window.velmoraGallery.seek(32)")
+    card = f'.card[data-i="{CIRCLE}"]'
+    for dot, panel in ((f"{card} svg g circle.dot", f"{card} rect.panel"), ("#d-path circle.dot", "#d-path"),
+                       ("#d-stage circle.ball.main", "#d-stage")):
+        x, y, _, _ = screen_centre(page, dot)
+        cx, cy, w, h = screen_centre(page, panel)
+        assert abs(x - cx) < 0.02 * w and cy - y > 0.3 * h, dot      # straight above the centre
+    # The path itself: step_touch dips below the centre and never rises above it.
+    rows = np.rint(batch.sample_period("step_touch") * 127).astype(int)
+    lo, hi = int(rows[:, 1].min()), int(rows[:, 1].max())
+    assert hi == 0 > lo, (lo, hi)
+    top, height = page.execute_script(
+        "const b = document.querySelector('.card[data-i=\"4\"] svg > g path.path').getBBox(); return [b.y, b.height]")
+    assert top == pytest.approx(-rows[:, 1].max() * 100 / 127, abs=0.2)
+    assert top + height == pytest.approx(-rows[:, 1].min() * 100 / 127, abs=0.2)
+    page.execute_script("window.velmoraGallery.seek(16)")
+    for dot, panel in ((f"{card} svg g circle.dot", f"{card} rect.panel"), ("#d-stage circle.ball.main", "#d-stage")):
+        x, y, _, _ = screen_centre(page, dot)
+        cx, cy, w, h = screen_centre(page, panel)
+        assert x - cx > 0.3 * w and abs(y - cy) < 0.02 * h, dot     # straight right of it
+
+
+def card_dot(d, i):
+    return d.execute_script(f"const c = document.querySelector('.card[data-i=\"{i}\"] svg g circle.dot');"
+                            "return [+c.getAttribute('cx'), +c.getAttribute('cy')]")
 
 
 def test_play_moves_the_dot_in_time(page):
-    set_filters(page)
-    page.execute_script("window.scrollTo(0, 0)")
     page.find_element("id", "bpm").clear()
     page.find_element("id", "bpm").send_keys("240")
-    dot = "return document.querySelector('.card[data-i=\"2\"] svg.xy circle').getAttribute('cx')"  # circle
-    before = page.execute_script(dot)
+    page.execute_script("window.velmoraGallery.seek(16)")
+    assert card_dot(page, CIRCLE) == [100.0, 0.0]
     start = time.monotonic()
     page.find_element("id", "play").click()
     time.sleep(0.6)
     page.find_element("id", "play").click()
     elapsed = time.monotonic() - start
     pip = page.execute_script("return window.velmoraGallery.pip()")
-    # 240 bpm is 256 pips a second: the page's clock ran at most as long as the
-    # two clicks took to reach it, however busy the machine.
-    assert 1 <= pip <= 256 * elapsed + 16
-    cx = page.execute_script(dot)
-    assert float(cx) == round(round(velmora.circle(pip).x * 127) * (100 / 127), 1)  # as the page computes it
-    assert before != cx or pip % 64 == 0
+    # 240 bpm is 256 pips a second from pip 16: the page's clock ran at most as long as the two clicks
+    # took to reach it, however busy the machine, and the dot shows the pattern at the clock's pip.
+    assert 16 < pip <= 16 + 256 * elapsed + 16
+    o = velmora.circle(pip)
+    assert card_dot(page, CIRCLE) == [round(round(o.x * 127) * 100 / 127, 1), round(-round(o.y * 127) * 100 / 127, 1)]
+
+
+def enter_bpm(d, text):
+    """Puts `text` in the bpm field as a paste would, firing its input and change events."""
+    d.execute_script("const f = document.getElementById('bpm'); f.value = arguments[0];"
+                     "f.dispatchEvent(new Event('input')); f.dispatchEvent(new Event('change'))", text)
+
+
+@pytest.mark.parametrize("text", ["abc", "-5", "0", "", "  ", "12abc", "1e999", "Infinity", "NaN", "0x"])
+def test_bpm_refuses_what_is_not_a_positive_number(page, text):
+    field = page.find_element("id", "bpm")
+    enter_bpm(page, "100")
+    enter_bpm(page, text)
+    assert page.find_element("id", "bpm-msg").text == "BPM must be a positive number"
+    assert field.get_attribute("aria-invalid") == "true"
+    assert page.execute_script("return window.velmoraGallery.bpm()") == 100
+    assert address(page)["bpm"] == "100"
+    field.clear()
+    field.send_keys("97.5")           # typed: every prefix is a number
+    assert page.find_element("id", "bpm-msg").text == ""
+    assert field.get_attribute("aria-invalid") == "false"
+    assert page.execute_script("return window.velmoraGallery.bpm()") == 97.5
+
+
+def test_axes_differ_in_colour_and_dash(page):
+    styles = page.execute_script("""
+        return ['x', 'y', 'z'].map(a => {
+          const s = getComputedStyle(document.querySelector('.card[data-i="6"] polyline.ax.' + a));
+          return [s.stroke, s.strokeDasharray]; })""")      # helix uses all three axes
+    assert [s[0] for s in styles] == ["rgb(213, 94, 0)", "rgb(0, 158, 115)", "rgb(0, 114, 178)"]  # Okabe-Ito
+    assert len({s[1] for s in styles}) == 3
+
+
+def z_range_pattern():
+    """The three-axis pattern whose z moves least (but moves), and its quantised rows."""
+    best = None
+    for p in velmora_kit.find(dimensions=3):
+        q = np.rint(batch.sample_period(p.name) * 127).astype(int)
+        span = int(q[:, 2].max() - q[:, 2].min())
+        if span > 0 and (best is None or span < best[0]):
+            best = (span, p, q)
+    return best[1], best[2]
+
+
+def test_depth_is_on_an_absolute_scale_with_a_side_view(page):
+    p, q = z_range_pattern()
+    for info, rows in ((p, q), (velmora_kit.lookup("helix"), np.rint(batch.sample_period("helix") * 127).astype(int))):
+        page.execute_script(f"document.querySelector('.card[data-i=\"{info.index}\"]').scrollIntoView()")
+        page.execute_script("return new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))")
+        side, widths = page.execute_script(f"""
+            const c = document.querySelector('.card[data-i="{info.index}"]');
+            const paths = c.querySelectorAll('svg > g');
+            const b = paths[1].querySelector('path.path').getBBox();
+            return [[b.x, b.width], Array.from(paths[0].querySelectorAll('path.path'), e => +e.getAttribute('stroke-width'))]""")
+        # The side view's z spans its share of [-1, 1] (+-30 units), not the panel's width.
+        assert side[1] == pytest.approx((rows[:, 2].max() - rows[:, 2].min()) * 30 / 127, abs=0.2)
+        assert side[0] == pytest.approx(rows[:, 2].min() * 30 / 127, abs=0.2)
+        # Line widths follow z's quarter of [-1, 1].
+        bins = {min(3, max(0, int(np.floor((z + 127) / 254 * 4)))) for z in rows[:, 2]}
+        assert len(widths) <= len(bins) + 1 and max(widths) <= [0.8, 1.6, 2.7, 4.0][max(bins)]
+
+
+def narrowest_one_axis_pattern():
+    """The one-axis pattern whose x covers the least of [-1, 1] (but moves)."""
+    best = None
+    for p in velmora_kit.find(dimensions=1):
+        q = np.rint(batch.sample_period(p.name) * 127).astype(int)
+        span = int(q[:, 0].max() - q[:, 0].min())
+        if span > 0 and (best is None or span < best[0]):
+            best = (span, p, q)
+    return best[1], best[2]
+
+
+def test_one_axis_patterns_are_drawn_on_their_axis(page):
+    narrow, narrow_rows = narrowest_one_axis_pattern()
+    assert narrow_rows[:, 0].max() - narrow_rows[:, 0].min() < 200
+    for info, rows in ((velmora_kit.lookup("bounce"), np.rint(batch.sample_period("bounce") * 127).astype(int)),
+                       (narrow, narrow_rows)):
+        page.execute_script(f"document.querySelector('.card[data-i=\"{info.index}\"]').scrollIntoView()")
+        page.execute_script("return new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))")
+        box = page.execute_script(f"""
+            const g = document.querySelector('.card[data-i="{info.index}"] svg > g');
+            const b = g.querySelector('path.range').getBBox();
+            return [b.x, b.width, g.querySelectorAll('path.path').length, g.textContent]""")
+        assert box[0] == pytest.approx(rows[:, 0].min() * 100 / 127, abs=0.2), info.name
+        assert box[1] == pytest.approx((rows[:, 0].max() - rows[:, 0].min()) * 100 / 127, abs=0.2), info.name
+        assert "x only" in box[3]
+        for pip in (0, 16, 32):
+            page.execute_script(f"window.velmoraGallery.seek({pip})")
+            q = pip % info.period_pips
+            assert card_dot(page, info.index) == [round(rows[q, 0] * 100 / 127, 1), 0.0]
 
 
 def test_screenshot_is_not_blank(page, tmp_path):
-    set_filters(page)
-    page.execute_script("window.scrollTo(0, 0)")
     png = page.get_screenshot_as_png()
     (tmp_path / "shot.png").write_bytes(png)
     width, height, ch, rows = png_pixels(png)
     assert (width, height) == tuple(page.execute_script("return [innerWidth, innerHeight]"))
-    colours = set()
-    dark = 0
-    for row in rows[::4]:
-        for x in range(0, width * ch, 4 * ch):
-            px = row[x:x + 3]
-            colours.add(px)
-            dark += sum(px) < 200
-    assert len(colours) > 50      # header, cards, paths in three axis colours and text
-    assert dark > 500             # drawn lines and text, not an empty page
+    colours, dark = distinct_colours(png, step=4)
+    assert colours > 50      # header, cards, paths in three axis colours and text
+    assert dark > 500        # drawn lines and text, not an empty page
+
+
+def test_phone_layout(page, url, tmp_path):
+    page.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                         {"width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
+    try:
+        open_page(page, url)
+        bar = page.execute_script("return document.getElementById('bar').getBoundingClientRect().height")
+        assert bar < 0.15 * 844
+        controls = page.find_element("id", "controls")
+        assert not controls.is_displayed()
+        page.find_element("id", "toggle").click()
+        assert controls.is_displayed() and page.find_element("id", "style").is_displayed()
+        page.find_element("id", "toggle").click()
+        assert not controls.is_displayed()
+        lefts = page.execute_script(
+            "return Array.from(document.querySelectorAll('.card')).slice(0, 4).map(c => Math.round(c.getBoundingClientRect().top))")
+        assert lefts[0] == lefts[1] < lefts[2] == lefts[3]                 # two cards a row
+        # Names break only after underscores: every part between them stays on one line, inside its card.
+        bad = page.execute_script(LAY_OUT_ALL + """
+            const out = [];
+            for (const h of document.querySelectorAll('.card h3')) {
+              if (h.scrollWidth > h.clientWidth + 1 || h.scrollHeight > h.clientHeight + 1) {
+                out.push(h.textContent + ' overflows'); continue;
+              }
+              let node = h.firstChild;
+              for (; node; node = node.nextSibling) {
+                if (node.nodeType !== 3) continue;
+                const r = document.createRange(); r.selectNodeContents(node);
+                const tops = new Set(Array.from(r.getClientRects(), x => Math.round(x.top)));
+                if (tops.size > 1) out.push(h.textContent + ': ' + node.textContent);
+              }
+              if (out.length > 5) break;
+            }
+            """ + LAID_OUT + "return out;")
+        assert bad == []
+        heights, clipped = page.execute_script(NAMES_AND_HEIGHTS)
+        assert len(heights) == 1 and clipped == []
+        page.execute_script("return new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))")
+        png = page.get_screenshot_as_png()
+        (tmp_path / "phone.png").write_bytes(png)
+        print(f"\nphone screenshot: {tmp_path / 'phone.png'}")
+        width, height, _, _ = png_pixels(png)
+        assert width == 390
+        colours, dark = distinct_colours(png)
+        assert colours > 50 and dark > 300
+    finally:
+        page.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
+# Measured with every card laid out at once (the page lets the browser skip cards off screen).
+LAY_OUT_ALL = "const all = document.createElement('style'); all.id = 'all';" \
+    "all.textContent = '.card { content-visibility: visible !important; }'; document.head.appendChild(all);"
+LAID_OUT = "document.getElementById('all').remove();"
+NAMES_AND_HEIGHTS = LAY_OUT_ALL + """
+    const cards = Array.from(document.querySelectorAll('.card'));
+    const clipped = cards.map(c => c.querySelector('h3')).filter(h => h.scrollHeight > h.clientHeight + 1
+                                                                      || h.scrollWidth > h.clientWidth + 1);
+    const out = [Array.from(new Set(cards.map(c => c.getBoundingClientRect().height))), clipped.map(h => h.textContent)];
+    """ + LAID_OUT + "return out;"
+
+
+def test_card_heights_are_fixed_before_drawing_and_memory_stays_flat_over_a_full_scroll(page):
+    layout = "return [document.documentElement.scrollHeight, document.querySelector('.card[data-i=\"1700\"]').offsetTop]"
+    before_layout = page.execute_script(layout)
+    # Every card, drawn or not, has the one height, and no name is cut.
+    heights, clipped = page.execute_script(NAMES_AND_HEIGHTS)
+    assert len(heights) == 1 and clipped == []
+    assert page.execute_script("return document.querySelector('.card[data-i=\"1700\"] .draw').childElementCount") == 0
+    before = metrics(page)
+    t0 = time.monotonic()
+    seen = page.execute_async_script("""
+        const done = arguments[0];
+        const frame = () => new Promise(r => requestAnimationFrame(() => setTimeout(r, 0)));
+        (async () => {
+          let most = 0, heights = new Set();
+          // Cards are drawn within 300 px of the screen: steps of a screen and 500 px reach every card.
+          for (let y = 0; ; y += innerHeight + 500) {
+            scrollTo(0, y);
+            await frame();
+            most = Math.max(most, window.velmoraGallery.drawnCount());
+            heights.add(document.documentElement.scrollHeight);
+            if (y >= document.documentElement.scrollHeight - innerHeight) break;
+          }
+          scrollTo(0, 0);
+          await frame(); await frame();
+          done([most, window.velmoraGallery.drawsTotal(), Array.from(heights)]);
+        })();""")
+    scroll_s = time.monotonic() - t0
+    after = metrics(page)
+    most, total, heights = seen
+    print(f"\nfull scroll through {N} cards: {scroll_s:.1f} s; at most {most} cards drawn at once, {total} drawings; "
+          f"JS heap {before['heap'] / 1e6:.2f} MB -> {after['heap'] / 1e6:.2f} MB; "
+          f"DOM nodes {before['nodes']} -> {after['nodes']}; elements {before['dom']} -> {after['dom']}")
+    assert total >= N                                 # every card was drawn on the way
+    assert heights == [before_layout[0]]              # the page never changed height while drawing
+    assert page.execute_script(layout) == before_layout
+    assert page.execute_script("return window.velmoraGallery.drawnCount()") < 100
+    assert after["dom"] <= before["dom"] * 1.1         # cards that left the screen dropped their drawings

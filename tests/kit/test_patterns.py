@@ -1,9 +1,12 @@
 """Collections and families from catalogue order and name prefixes, and the filter."""
+import re
+
+import numpy as np
 import pytest
 
 import velmora
 import velmora_kit
-from velmora_kit.patterns import COLLECTIONS, classify
+from velmora_kit.patterns import BEAT_MOTIONS, CLUB_MOTIONS, COLLECTIONS, classify, styles
 
 PROCEDURAL = [e["name"] for e in velmora.catalogue()[:15]]
 # Registry position and size of every collection when the catalogue is complete.
@@ -124,3 +127,103 @@ def test_library_patterns_come_last():
                                              "library", "library")
     assert [p.name for p in velmora_kit.find("orbit", collection="library", library=lib)] == ["wiggle"]
     assert velmora_kit.find("wiggle") == []
+
+
+def test_beat_grid_has_style_and_motion():
+    ps = velmora_kit.patterns()
+    beat = [p for p in ps if p.family == "beat"]
+    assert beat and all(f"beat_{p.style}_{p.motion}" == p.name for p in beat)
+    assert all(p.motion in BEAT_MOTIONS for p in beat)
+    assert all(p.style is None and p.motion is None for p in ps if p.family != "beat")
+    assert styles() == sorted({p.style for p in beat})
+    # Styles whose names end like a motion's prefix are still split at the motion.
+    p = velmora_kit.lookup("beat_dembow_push_ricochet")
+    assert (p.style, p.motion, p.collection) == ("dembow_push", "ricochet", "dancefloor")
+    # Every style is rendered through every motion of its collection exactly once.
+    club = [p for p in beat if p.collection == "club"]
+    assert {p.motion for p in club} == set(CLUB_MOTIONS)
+    assert len(club) == len({(p.style, p.motion) for p in club}) == len({p.style for p in club}) * len(CLUB_MOTIONS)
+
+
+def test_find_by_style_motion_and_beats():
+    style = "four_floor"
+    got = velmora_kit.find(style=style)
+    assert [p.name for p in got] == brute(lambda e: e["name"].startswith(f"beat_{style}_")
+                                          and velmora_kit.lookup(e["name"]).style == style)
+    assert [p.name for p in velmora_kit.find(style=style, motion="orbit")] == [f"beat_{style}_orbit"]
+    assert [p.name for p in velmora_kit.find(motion=["surge", "box"], collection="club")] == []
+    both = velmora_kit.find(motion=["surge", "box"])
+    assert both and {p.motion for p in both} == {"surge", "box"}
+    assert len(both) == len(velmora_kit.find(motion="surge")) + len(velmora_kit.find(motion="box"))
+    assert [p.name for p in velmora_kit.find(period_beats=2.5)] == brute(lambda e: e["period_pips"] == 160)
+    assert [p.name for p in velmora_kit.find(period_beats=[1, np.float32(8)])] == brute(
+        lambda e: e["period_pips"] in (64, 512))
+
+
+DRUMS_64 = brute(lambda e: e["name"] in PROCEDURAL[8:] and e["period_pips"] == 64)
+
+
+@pytest.mark.parametrize("kwargs, want", [
+    (dict(dimensions=np.int64(3), collection="procedural"), ["helix"]),
+    (dict(dimensions=np.uint8(3), collection="procedural"), ["helix"]),
+    (dict(dimensions=np.array([3]), collection="procedural"), ["helix"]),
+    (dict(period_pips=np.int32(64), family="drum"), DRUMS_64),
+    (dict(period_pips=(n for n in [64]), family="drum"), DRUMS_64),
+])
+def test_find_takes_integers_of_any_type(kwargs, want):
+    assert [p.name for p in velmora_kit.find(**kwargs)] == want
+
+
+class NotALibrary:
+    def sample(self, name, pip):
+        return velmora.sample(name, pip)
+
+
+# Every bad input of find and lookup: the call, the exception, and a pattern its message must match.
+BAD_INPUTS = [
+    ("find", dict(library="lib"), TypeError, r"^library must be a velmora\.PatternLibrary or None, not str$"),
+    ("find", dict(library=NotALibrary()), TypeError, r"^library must be .* not NotALibrary$"),
+    ("find", dict(library=velmora.SampledPattern("w", "W", [(0, 0, 0)])), TypeError, r"^library must .* SampledPattern$"),
+    ("lookup", dict(name="bounce", library=[]), TypeError, r"^library must .* not list$"),
+    ("lookup", dict(name=3), TypeError, r"^name must be a str, not int$"),
+    ("lookup", dict(name=None), TypeError, r"^name must be a str, not NoneType$"),
+    ("lookup", dict(name=b"bounce"), TypeError, r"^name must be a str, not bytes$"),
+    ("lookup", dict(name="circel"), KeyError, r"^unknown pattern 'circel'; did you mean circle\?$"),
+    ("lookup", dict(name="beat_four_floor_bounc"), KeyError,
+     r"^unknown pattern 'beat_four_floor_bounc'; did you mean beat_four_floor_bounce, "),
+    ("lookup", dict(name="zzzzzzzz"), KeyError, r"^unknown pattern 'zzzzzzzz'$"),
+    ("lookup", dict(name="x" * 500), KeyError, r"^unknown pattern 'x{80}'$"),
+    ("find", dict(dimensions=0), ValueError, r"^dimensions must be 1 to 3, not 0$"),
+    ("find", dict(dimensions=[2, 4]), ValueError, r"^dimensions must be 1 to 3, not 4$"),
+    ("find", dict(dimensions=np.int8(-1)), ValueError, r"^dimensions must be 1 to 3, not -1$"),
+    ("find", dict(dimensions=2.0), TypeError, r"^dimensions must be an integer or integers, not float$"),
+    ("find", dict(dimensions=True), TypeError, r"^dimensions must be an integer or integers, not bool$"),
+    ("find", dict(dimensions=np.bool_(True)), TypeError, r"^dimensions must be an integer or integers, not bool_?$"),
+    ("find", dict(dimensions="2"), TypeError, r"^dimensions must be an integer or integers, not str$"),
+    ("find", dict(dimensions=[1, None]), TypeError, r"^dimensions must be an integer or integers, not NoneType$"),
+    ("find", dict(period_pips=0), ValueError, r"^period_pips must be a positive integer, not 0$"),
+    ("find", dict(period_pips=-64), ValueError, r"^period_pips must be a positive integer, not -64$"),
+    ("find", dict(period_pips=64.0), TypeError, r"^period_pips must be an integer or integers, not float$"),
+    ("find", dict(period_pips=np.float64(64)), TypeError, r"^period_pips must be an integer or integers, not float64$"),
+    ("find", dict(period_beats=0), ValueError, r"^period_beats must be finite and positive, not 0\.0$"),
+    ("find", dict(period_beats=float("nan")), ValueError, r"^period_beats must be finite and positive, not nan$"),
+    ("find", dict(period_beats="2"), TypeError, r"^period_beats must be a number or numbers, not str$"),
+    ("find", dict(period_beats=True), TypeError, r"^period_beats must be a number or numbers, not bool$"),
+    ("find", dict(style="four_flor"), ValueError, r"^unknown style four_flor; did you mean four_floor\?$"),
+    ("find", dict(motion="bounc"), ValueError, r"^unknown motion bounc; did you mean bounce\?; known: bounce, step, "),
+    ("find", dict(collection="atlass"), ValueError, r"^unknown collection atlass; did you mean atlas\?; known: "),
+    ("find", dict(family=["lfo", 7]), TypeError, r"^family must be a str or an iterable of str, not int$"),
+    ("find", dict(style=3), TypeError, r"^style must be a str or an iterable of str, not int$"),
+    ("find", dict(words=3), TypeError, r"^words must be a str or an iterable of str, not int$"),
+    ("find", dict(words=["orbit", None]), TypeError, r"^words must be a str or an iterable of str, not NoneType$"),
+]
+
+
+@pytest.mark.parametrize("call, kwargs, exc, message", BAD_INPUTS,
+                         ids=[f"{c}-{'-'.join(k)}-{i}" for i, (c, k, _, _) in enumerate(BAD_INPUTS)])
+def test_bad_inputs_are_refused_clearly(call, kwargs, exc, message):
+    fn = getattr(velmora_kit, call)
+    with pytest.raises(exc) as caught:
+        fn(**kwargs)
+    assert type(caught.value) is exc or (exc is KeyError and isinstance(caught.value, KeyError))
+    assert re.search(message, str(caught.value)), str(caught.value)
