@@ -64,15 +64,7 @@ Score ablated(const Score& score, Ablation what, bool& changed) {
     return out;
 }
 
-Rows stored_rows(const Archetype& arch, const Score& score) {
-    Rows rows = arch.rule(drums_of(score));
-    for (Row& r : rows) {
-        for (double& v : r) {
-            v = round12(v);
-        }
-    }
-    return rows;
-}
+Rows rendered_rows(const Archetype& arch, const Score& score) { return arch.rule(drums_of(score)); }
 
 bool variant_pair(const std::string& a, const std::string& b) {
     static const std::vector<std::pair<std::string, std::string>> pairs = {
@@ -123,12 +115,12 @@ Grid grid_of(const ScoreBook& scores) {
     Grid g;
     g.styles = beat_style_keys();
     g.archetypes = all_archetypes();
-    for (const Archetype* a : g.archetypes) {
-        std::vector<Rows> per;
-        for (const std::string& s : g.styles) {
-            per.push_back(stored_rows(*a, scores.at(s)));
+    g.rows.assign(g.archetypes.size(), std::vector<Rows>(g.styles.size()));
+    for (std::size_t s = 0; s < g.styles.size(); ++s) {
+        const Drums drums = drums_of(scores.at(g.styles[s]));
+        for (std::size_t a = 0; a < g.archetypes.size(); ++a) {
+            g.rows[a][s] = g.archetypes[a]->rule(drums);
         }
-        g.rows.push_back(std::move(per));
     }
     return g;
 }
@@ -165,8 +157,9 @@ std::vector<std::vector<std::pair<std::size_t, double>>> ablation_changes(const 
         if (!changed) {
             continue;
         }
+        const Drums drums = drums_of(cut);
         for (std::size_t a = 0; a < g.archetypes.size(); ++a) {
-            out[a].emplace_back(s, relative_distance(g.rows[a][s], stored_rows(*g.archetypes[a], cut)));
+            out[a].emplace_back(s, relative_distance(g.rows[a][s], g.archetypes[a]->rule(drums)));
         }
     }
     return out;
@@ -201,8 +194,9 @@ int longest_rest(const Rows& rows) {
 
 }  // namespace
 
-void check_groove(const ScoreBook& scores) {
-    const Grid g = grid_of(scores);
+namespace {
+
+void check_distances(const Grid& g) {
     for (std::size_t a = 0; a < g.archetypes.size(); ++a) {
         for (std::size_t i = 0; i < g.styles.size(); ++i) {
             for (std::size_t j = i + 1; j < g.styles.size(); ++j) {
@@ -216,6 +210,9 @@ void check_groove(const ScoreBook& scores) {
             }
         }
     }
+}
+
+void check_hats(const Grid& g, const ScoreBook& scores) {
     const auto hats = ablation_changes(g, scores, Ablation::hats);
     int showing = 0;
     for (const auto& per : hats) {
@@ -228,6 +225,9 @@ void check_groove(const ScoreBook& scores) {
     require(showing >= kHatArchetypes, "beat grid: removing the hats changes the styles by a median of at least " +
                                            fixed(kHatFloor, 2) + " in " + std::to_string(showing) +
                                            " archetypes, not " + std::to_string(kHatArchetypes));
+}
+
+void check_swing(const Grid& g, const ScoreBook& scores) {
     const auto swing = ablation_changes(g, scores, Ablation::swing);
     for (std::size_t k = 0; k < swing[0].size(); ++k) {
         int shown = 0;
@@ -237,6 +237,21 @@ void check_groove(const ScoreBook& scores) {
         require(shown >= kSwingArchetypes, "beat grid: removing the swing of " + g.styles[swing[0][k].first] +
                                                " changes " + std::to_string(shown) + " archetypes by at least " +
                                                fixed(kSwingFloor, 2) + ", not " + std::to_string(kSwingArchetypes));
+    }
+}
+
+}  // namespace
+
+void check_groove(const ScoreBook& scores, GrooveFloor which) {
+    const Grid g = grid_of(scores);
+    if (which == GrooveFloor::all || which == GrooveFloor::distance) {
+        check_distances(g);
+    }
+    if (which == GrooveFloor::all || which == GrooveFloor::hats) {
+        check_hats(g, scores);
+    }
+    if (which == GrooveFloor::all || which == GrooveFloor::swing) {
+        check_swing(g, scores);
     }
 }
 
@@ -276,6 +291,16 @@ std::string groove_report(const ScoreBook& scores) {
             out << "         " << fixed(d, 3);
         }
         out << "\n";
+        int listed = 0;
+        for (std::size_t i = 0; i < g.styles.size() && below > 0; ++i) {
+            for (std::size_t j = i + 1; j < g.styles.size() && listed < 12; ++j) {
+                const double d = relative_distance(g.rows[a][i], g.rows[a][j]);
+                if (!variant_pair(g.styles[i], g.styles[j]) && d < kDistanceFloor) {
+                    out << "    under the floor: " << g.styles[i] << "/" << g.styles[j] << " " << fixed(d, 4) << "\n";
+                    ++listed;
+                }
+            }
+        }
     }
     out << "mean over archetypes                                        ";
     for (double s : named_sum) {

@@ -33,8 +33,9 @@ double relative_distance(const Rows& a, const Rows& b);
 // The score without the named group; `changed` tells whether it had any.
 Score ablated(const Score& score, Ablation what, bool& changed);
 
-// The rows of an archetype for a score, each value rounded as stored.
-Rows stored_rows(const Archetype& arch, const Score& score);
+// The rows of an archetype for a score, before rounding (which moves no
+// value by more than 5e-13, nothing the measures here can see).
+Rows rendered_rows(const Archetype& arch, const Score& score);
 
 // Pairs of styles whose labels make them variants of one another; the
 // distance floor does not hold between them.
@@ -45,8 +46,10 @@ bool variant_pair(const std::string& a, const std::string& b);
 // archetype; removing the hats changes the styles that have them by a median
 // of at least 0.10 in at least eight archetypes; removing the swing changes
 // every swung style by at least 0.05 in at least six archetypes. A broken
-// floor fails the build naming the archetype and the styles.
-void check_groove(const ScoreBook& scores);
+// floor fails the build naming the archetype and the styles. `which` checks
+// one floor alone.
+enum class GrooveFloor { all, distance, hats, swing };
+void check_groove(const ScoreBook& scores, GrooveFloor which = GrooveFloor::all);
 
 // The tables of the groove report (the generator's --groove mode): per
 // archetype the closest pair, the median ablation changes, and the named
