@@ -8,8 +8,9 @@
 //         + 0.07 Vghost - 0.09 Vlate + 0.05 F; 0.60, 0.08)
 //   z = L(0.05 (Vbass + Vcrash); 0.05, 0.02)
 // where L(u; knee, room) is the soft ceiling of the building blocks, which
-// leaves a value below its knee untouched, and Vghost, Vlate, Htick and F are the ghost, swing, hat-tick and float signals
-// of drums.hpp; the snare group holds main strokes only.
+// leaves a value below its knee untouched, and Vghost, Vlate, Htick and F
+// are the ghost, swing, hat-tick and float signals of drums.hpp; the snare
+// group holds main strokes only.
 #include "beat/archetypes.hpp"
 #include "beat/motion.hpp"
 

@@ -9,8 +9,9 @@
 //   x = L(Rx + 0.08 Htick; 0.56, 0.08)
 //   y = L(Ry - 0.03 Vhat + 0.05 Vghost - 0.05 F; 0.27, 0.04)
 //   z = L(Rz - 0.06 Vbass + 0.08 Vlate; 0.22, 0.04)
-// with L(u; knee, room) the soft ceiling; Vghost, Vlate, Htick and F are the ghost, swing, hat-tick and float signals
-// of drums.hpp; the snare group holds main strokes only.
+// with L(u; knee, room) the soft ceiling; Vghost, Vlate, Htick and F are the
+// ghost, swing, hat-tick and float signals of drums.hpp; the snare group holds
+// main strokes only.
 #include <cmath>
 
 #include "beat/archetypes.hpp"

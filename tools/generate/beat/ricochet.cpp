@@ -15,8 +15,9 @@
 // excursions overlap the row is a weighted mean of them, so no row passes
 // beyond the targets. In depth the row's z adds
 // 0.06 L(Vhat + Vbass; 1, 0.2) + 0.06 Vghost + 0.05 Vlate + 0.06 F and then
-// passes the soft ceiling L(u; 0.44, 0.035). Vghost, Vlate, Htick and F are the ghost, swing, hat-tick and float signals
-// of drums.hpp; the snare group holds main strokes only.
+// passes the soft ceiling L(u; 0.44, 0.035). Vghost, Vlate, Htick and F are
+// the ghost, swing, hat-tick and float signals of drums.hpp; the snare group
+// holds main strokes only.
 #include <algorithm>
 #include <array>
 

@@ -46,7 +46,8 @@ double ring(double i, double t, int n) {
 std::vector<DrumGesture> of_onsets(const std::vector<DrumOnset>& onsets, const Row& per_velocity) {
     std::vector<DrumGesture> out;
     for (const DrumOnset& o : onsets) {
-        out.push_back({o, Row{per_velocity[0] * o.velocity, per_velocity[1] * o.velocity, per_velocity[2] * o.velocity}});
+        out.push_back(
+            {o, Row{per_velocity[0] * o.velocity, per_velocity[1] * o.velocity, per_velocity[2] * o.velocity}});
     }
     return out;
 }

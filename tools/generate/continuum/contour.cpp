@@ -114,7 +114,8 @@ std::vector<double> paired_run(const std::vector<Row>& upper, const std::vector<
         const Row& a1 = upper[j + 1];
         const Row& b0 = lower[j];
         const Row& b1 = lower[j + 1];
-        run[j + 1] = run[j] + (std::hypot(a1[0] - a0[0], a1[1] - a0[1]) + std::hypot(b1[0] - b0[0], b1[1] - b0[1])) / 2.0;
+        run[j + 1] =
+            run[j] + (std::hypot(a1[0] - a0[0], a1[1] - a0[1]) + std::hypot(b1[0] - b0[0], b1[1] - b0[1])) / 2.0;
     }
     return run;
 }
