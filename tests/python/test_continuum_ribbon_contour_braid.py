@@ -187,6 +187,35 @@ def test_contour_depth_term(name):
     assert 0.07 <= max(z) <= 0.09
 
 
+def pace(rows):
+    """Largest step over the median step, and largest second difference over the median one, round the loop."""
+    n = len(rows)
+    speed = [sum((rows[(i + 1) % n][k] - rows[i][k]) ** 2 for k in range(3)) ** 0.5 for i in range(n)]
+    bend = [sum((rows[(i + 1) % n][k] - 2 * rows[i][k] + rows[i - 1][k]) ** 2 for k in range(3)) ** 0.5
+            for i in range(n)]
+    return max(speed) / sorted(speed)[n // 2], max(bend) / sorted(bend)[n // 2]
+
+
+@pytest.mark.parametrize("name", CONTOUR)
+def test_contour_travels_at_an_even_pace(name):
+    """No spike where the oval crosses an axis: speed within twice its median, acceleration within four times."""
+    speed, bend = pace(table(name))
+    assert speed <= 2.0 and bend <= 4.0, (name, speed, bend)
+
+
+@pytest.mark.parametrize("name", CONTOUR)
+def test_contour_closes_with_an_ordinary_step(name):
+    rows = table(name)
+    steps = sorted(step(rows, i - 1, i) for i in range(1, len(rows)))
+    assert wrap_step(rows) <= 2 * steps[len(steps) // 2]
+
+
+@pytest.mark.parametrize("name", BRAID)
+def test_braid_pace(name):
+    speed, bend = pace(table(name))
+    assert speed <= 1.9 and bend <= 2.3, (name, speed, bend)
+
+
 # --- braid --------------------------------------------------------------------
 
 @pytest.mark.parametrize("name", BRAID)

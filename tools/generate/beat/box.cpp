@@ -4,7 +4,10 @@
 // b theta. With the softened square g(c) = tanh(2.5 c) / tanh(2.5) and
 // s = 1 + 0.03 L(Vkick; 1, 0.2):
 //   x = 0.49 s g(cos phi),  y = 0.47 s g(sin phi),
-//   z = L(0.10 sin 2 phi + 0.10 Vsnare + 0.05 Vhat + 0.08 Vtom; 0.24, 0.04).
+//   z = L(0.10 sin 2 phi + 0.10 Vsnare + 0.05 Vhat + 0.08 Vtom + 0.10 Htick
+//         - 0.06 Vlate + 0.05 Vghost + 0.06 Vbass; 0.24, 0.04).
+// Vghost, Vlate, Htick and F are the ghost, swing, hat-tick and float signals
+// of drums.hpp; the snare group holds main strokes only.
 #include "beat/archetypes.hpp"
 #include "beat/motion.hpp"
 
@@ -19,7 +22,8 @@ Rows box_rows(const Drums& d) {
         const double phi = b * theta[static_cast<std::size_t>(i)];
         const double s = 1.0 + 0.03 * soft_limit(d.v(Group::kick, i), 1.0, 0.2);
         const double z = 0.10 * std::sin(2.0 * phi) + 0.10 * d.v(Group::snare, i) + 0.05 * d.v(Group::hat, i) +
-                         0.08 * d.v(Group::tom, i);
+                         0.08 * d.v(Group::tom, i) + 0.10 * d.htick(i) - 0.06 * d.vlate(i) + 0.05 * d.vghost(i) +
+                         0.06 * d.v(Group::bass, i);
         return Row{0.49 * s * std::tanh(2.5 * std::cos(phi)) / norm, 0.47 * s * std::tanh(2.5 * std::sin(phi)) / norm,
                    soft_limit(z, 0.24, 0.04)};
     });

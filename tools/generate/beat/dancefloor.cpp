@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "beat/archetypes.hpp"
+#include "beat/groove.hpp"
 #include "beat/styles.hpp"
 #include "families.hpp"
 
@@ -94,6 +95,9 @@ void dancefloor_collection(Collection& c, const ScoreBook& scores) {
     require(c.patterns[first].name == "beat_four_floor_surge" &&
                 c.patterns.back().name == "beat_dembow_push_ricochet",
             "dancefloor: listing must run from beat_four_floor_surge to beat_dembow_push_ricochet");
+
+    // The grid as a whole: distinct styles, hats and swing that show.
+    check_groove(scores);
 }
 
 }  // namespace gen

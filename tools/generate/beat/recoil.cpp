@@ -5,9 +5,13 @@
 // toms add (0.10 s v, -0.10 v, 0.06 v) on a side of their own. Each kick,
 // snare and tom stroke echoes 24 pips later (a sixteenth and a half) with
 // (-0.45 x0, 0, -0.20 v) times the envelope at the echo, x0 being the stroke's
-// own sided x. Bass cues lean back by -0.06 Vbass in z and hats dip y by
-// -0.03 Vhat. Soft ceilings L(u; knee,
-// room): x at (0.56, 0.08), y at (0.27, 0.04), z at (0.22, 0.04).
+// own sided x. With R the sum of strokes and echoes (main snares only):
+//   x = L(Rx + 0.08 Htick; 0.56, 0.08)
+//   y = L(Ry - 0.03 Vhat + 0.05 Vghost - 0.05 F; 0.27, 0.04)
+//   z = L(Rz - 0.06 Vbass + 0.08 Vlate; 0.22, 0.04)
+// with L(u; knee, room) the soft ceiling; Vghost, Vlate, Htick and F are the
+// ghost, swing, hat-tick and float signals of drums.hpp; the snare group holds
+// main strokes only.
 #include <cmath>
 
 #include "beat/archetypes.hpp"
@@ -28,8 +32,10 @@ Rows recoil_rows(const Drums& d) {
     const Rows raw = gesture_rows(n, {{strokes, false}, {echoes, false}});
     return tabulate(n, [&](int i) {
         const Row& r = raw[static_cast<std::size_t>(i)];
-        return Row{soft_limit(r[0], 0.56, 0.08), soft_limit(r[1] - 0.03 * d.v(Group::hat, i), 0.27, 0.04),
-                   soft_limit(r[2] - 0.06 * d.v(Group::bass, i), 0.22, 0.04)};
+        const double x = r[0] + 0.08 * d.htick(i);
+        const double y = r[1] - 0.03 * d.v(Group::hat, i) + 0.05 * d.vghost(i) - 0.05 * d.fdrift(i);
+        const double z = r[2] - 0.06 * d.v(Group::bass, i) + 0.08 * d.vlate(i);
+        return Row{soft_limit(x, 0.56, 0.08), soft_limit(y, 0.27, 0.04), soft_limit(z, 0.22, 0.04)};
     });
 }
 

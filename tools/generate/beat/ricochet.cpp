@@ -1,6 +1,7 @@
 // ricochet: successive strokes send the point on smooth excursions toward a
 // cycle of five targets. The strokes are the distinct onset times of the
-// kicks, snares and claps, toms and bass cues, in order, each with the mean
+// kicks, main snares and claps, toms and bass cues, in order (ghost notes
+// take no turn), each with the mean
 // velocity of the notes at its time; the k-th stroke (k from 0 at the first stroke of the
 // loop) heads for target k mod 5:
 //   T0 = ( 0.62,          0.48,  0.22)
@@ -12,8 +13,11 @@
 //   sum_k e_k v_k T_k / max(1, sum_k e_k):
 // a lone stroke reaches v_k T_k on its onset and returns to rest, and where
 // excursions overlap the row is a weighted mean of them, so no row passes
-// beyond the targets; hats and bass cues add a shimmer of
-// 0.015 L(Vhat + Vbass; 1, 0.2) in depth.
+// beyond the targets. In depth the row's z adds
+// 0.06 L(Vhat + Vbass; 1, 0.2) + 0.06 Vghost + 0.05 Vlate + 0.06 F and then
+// passes the soft ceiling L(u; 0.44, 0.035). Vghost, Vlate, Htick and F are
+// the ghost, swing, hat-tick and float signals of drums.hpp; the snare group
+// holds main strokes only.
 #include <algorithm>
 #include <array>
 
@@ -74,7 +78,9 @@ Rows ricochet_rows(const Drums& d) {
             }
         }
         const double scale = std::max(1.0, weight);
-        return Row{sum[0] / scale, sum[1] / scale, sum[2] / scale + 0.015 * soft_limit(d.v(Group::hat, i) + d.v(Group::bass, i), 1.0, 0.2)};
+        const double z = sum[2] / scale + 0.06 * soft_limit(d.v(Group::hat, i) + d.v(Group::bass, i), 1.0, 0.2) +
+                         0.06 * d.vghost(i) + 0.05 * d.vlate(i) + 0.06 * d.fdrift(i);
+        return Row{sum[0] / scale, sum[1] / scale, soft_limit(z, 0.44, 0.035)};
     });
 }
 

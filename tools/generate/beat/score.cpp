@@ -147,7 +147,7 @@ void Reader::place(int line, LaneDraft& d, const Rational& t, int lvl) {
         fail(line, "note at pip " + std::to_string(t.value()) + " lies beyond the loop of " +
                        std::to_string(period()) + " pips");
     }
-    d.placed.push_back({Note{t, lvl}, line});
+    d.placed.push_back({Note{t, lvl, Rational{}}, line});
 }
 
 void Reader::grid(int line, LaneDraft& d, const std::string& rest) {
@@ -315,6 +315,7 @@ Score Reader::finish(int last_line) {
             }
             for (std::size_t index : d.odd_cells) {
                 d.placed[index].note.time = d.placed[index].note.time + d.swing;
+                d.placed[index].note.swing = d.swing;
             }
         }
         if (d.placed.empty()) {

@@ -31,6 +31,7 @@ Rational operator*(const Rational& a, const Rational& b);
 struct Note {
     Rational time;  // pips from the start of the loop, in [0, period)
     int level = 0;  // 1 to 10: the velocity in tenths (10 is written X)
+    Rational swing; // the lane's swing delay already in `time` (0 on an unswung note)
     double velocity() const { return level / 10.0; }
 };
 
