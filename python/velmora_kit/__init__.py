@@ -24,7 +24,12 @@ _TEMPO_NAMES = ("Meter", "TempoMap", "TempoPoint")
 
 def __getattr__(name: str) -> Any:
     if name in _TEMPO_NAMES:
-        from . import tempo
+        try:
+            from . import tempo
+        except ImportError as e:
+            if e.name != "numpy":
+                raise
+            raise ImportError(f'velmora_kit.{name} needs numpy: pip install "velmora[numpy]"', name="numpy") from e
         return getattr(tempo, name)
     raise AttributeError(f"module 'velmora_kit' has no attribute {name!r}")
 

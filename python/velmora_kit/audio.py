@@ -11,6 +11,7 @@ from __future__ import annotations
 import importlib
 import math
 import os
+import warnings
 from types import ModuleType
 from typing import Any, Optional, Sequence, Union
 
@@ -57,7 +58,9 @@ def beat_times(path_or_samples: Union[str, "os.PathLike[str]", Sequence[float], 
         if not os.path.exists(source):
             raise FileNotFoundError(f"no such audio file: {source}")
         try:
-            y, sr = librosa.load(source, sr=rate, mono=True)
+            with warnings.catch_warnings():  # librosa's notes on falling back from one reader to another
+                warnings.simplefilter("ignore")
+                y, sr = librosa.load(source, sr=rate, mono=True)
         except Exception as e:  # soundfile and audioread raise their own types
             raise AudioFileError(source, f"cannot be read as audio ({type(e).__name__}: {e})") from None
     else:

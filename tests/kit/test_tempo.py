@@ -1,5 +1,7 @@
 """Tempo maps: exact closed forms, the timing rule for one constant tempo, monotone round trips."""
 import math
+import subprocess
+import sys
 
 import numpy as np
 import pytest
@@ -285,3 +287,41 @@ def test_bad_times_are_refused(call, error, words):
 def test_bad_maps_are_refused(make, words):
     with pytest.raises(ValueError, match=words):
         make()
+
+
+# -- without the optional extras ----------------------------------------------------------------
+
+WITHOUT = r"""
+import io, sys
+for name in sys.argv[1].split(","):
+    sys.modules[name] = None                  # import of it now raises ImportError
+import velmora, velmora_kit
+from velmora_kit import timing
+print("timing", timing.pips_from_seconds(2.0, 128), velmora_kit.find("helix")[0].name)
+try:
+    from velmora_kit import TempoMap
+except ImportError as e:
+    print("tempo:", e)
+    sys.exit(0)
+from velmora_kit.midi import MidiFileError
+print("map", TempoMap.constant(120).pips(1.0), TempoMap.from_beats([0.0, 0.5, 1.5]).pips(2.5))
+for call in (lambda: TempoMap.from_midi(io.BytesIO(b"MThd")),
+             lambda: TempoMap.from_audio([0.0] * 4096, sample_rate=8000)):
+    try:
+        call()
+    except ImportError as e:
+        print("needs:", e)
+"""
+
+
+@pytest.mark.parametrize("blocked, lines", [
+    ("mido,librosa,soundfile", ["timing 273 helix", "map 128.0 192.0",
+                                'needs: reading MIDI files needs mido, the optional extra: pip install "velmora[midi]"',
+                                'needs: beat tracking audio needs librosa and soundfile, the optional extra: '
+                                'pip install "velmora[audio]"']),
+    ("numpy", ["timing 273 helix", 'tempo: velmora_kit.TempoMap needs numpy: pip install "velmora[numpy]"']),
+])
+def test_without_the_optional_extras(blocked, lines):
+    r = subprocess.run([sys.executable, "-c", WITHOUT, blocked], capture_output=True, text=True, timeout=120)
+    assert r.returncode == 0, r.stderr[-2000:]
+    assert r.stdout.splitlines() == lines
