@@ -62,7 +62,8 @@ def beat_times(path_or_samples: Union[str, "os.PathLike[str]", Sequence[float], 
                 warnings.simplefilter("ignore")
                 y, sr = librosa.load(source, sr=rate, mono=True)
         except Exception as e:  # soundfile and audioread raise their own types
-            raise AudioFileError(source, f"cannot be read as audio ({type(e).__name__}: {e})") from None
+            detail = f"{type(e).__name__}: {e}" if str(e) else type(e).__name__
+            raise AudioFileError(source, f"cannot be read as audio ({detail})") from None
     else:
         source = "audio samples"
         if sample_rate is None:

@@ -136,11 +136,11 @@ class TempoMap:
             s = float(pt.seconds)
             if not math.isfinite(s):
                 raise ValueError(f"tempo point {i}: seconds must be finite, not {s!r}")
-            b = _positive(f"tempo point {i}: bpm", pt.bpm)
+            bpm = _positive(f"tempo point {i}: bpm", pt.bpm)
             if pts and not s > pts[-1].seconds:
                 raise ValueError(f"tempo point {i} at {s!r} s does not come after point {i - 1} "
                                  f"at {pts[-1].seconds!r} s")
-            pts.append(TempoPoint(s, b, bool(pt.ramp)))
+            pts.append(TempoPoint(s, bpm, bool(pt.ramp)))
         if not pts:
             raise ValueError("a tempo map needs at least one tempo point")
         n = len(pts)
@@ -350,7 +350,7 @@ class TempoMap:
             return self._p[i] + dt * b * 64.0 / 60.0
         k = np.where(dt < 0, 0.0, self._k[i])  # before the first segment: its first tempo
         # Constant and quickening: from the segment's start, every term growing with dt.
-        fwd = np.minimum(self._p[i] + (dt * b + 0.5 * k * dt * dt) * 64.0 / 60.0, self._pe[i])
+        fwd: FloatArray = np.minimum(self._p[i] + (dt * b + 0.5 * k * dt * dt) * 64.0 / 60.0, self._pe[i])
         slow = k < 0
         if not slow.any():
             return fwd
@@ -367,7 +367,7 @@ class TempoMap:
         np.maximum(i, 0, out=i)
         dp = p - self._p[i]
         b = self._b[i]
-        const = self._t[i] + dp * 60.0 / (b * 64.0)
+        const: FloatArray = self._t[i] + dp * 60.0 / (b * 64.0)
         if self._single:
             return const
         k = np.where(dp < 0, 0.0, self._k[i])

@@ -1,8 +1,11 @@
 """Tempo maps from standard MIDI files written here with mido: every tempo and meter event on every
 track, any ticks per beat, and clear errors for files that cannot give a map."""
 import io
+import os
 import pathlib
 import struct
+import subprocess
+import sys
 
 import numpy as np
 import pytest
@@ -12,6 +15,7 @@ from velmora_kit.midi import MidiFileError, read_timing
 
 mido = pytest.importorskip("mido")
 MetaMessage, Message, MidiFile, MidiTrack = mido.MetaMessage, mido.Message, mido.MidiFile, mido.MidiTrack
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
 def track(*events):
@@ -243,3 +247,25 @@ def test_missing_file_and_wrong_arguments(tmp_path):
         TempoMap.from_midi(io.StringIO("MThd"))
     with pytest.raises(TypeError, match="a path or a binary file object"):
         TempoMap.from_midi(42)
+
+
+def test_follow_music_example_plays_in_time_with_a_midi_file(tmp_path):
+    example = os.path.join(ROOT, "examples", "follow_music.py")
+    path = save(tmp_path / "song.mid", [
+        track((0, MetaMessage("time_signature", numerator=3, denominator=4))),
+        track((1920, MetaMessage("set_tempo", tempo=1_000_000))),           # 60 bpm from 2 s
+    ], 480)
+    r = subprocess.run([sys.executable, example, str(path), "--fps", "2", "--seconds", "5", "--no-wait",
+                        "--pattern", "bounce"], capture_output=True, text=True, timeout=60)
+    assert r.returncode == 0, r.stderr
+    rows = [line.split() for line in r.stdout.splitlines()[1:]]
+    # seconds, bar (from 1), beat (from 1), bpm, pip within bounce's 64
+    got = [(float(w[0]), int(w[3]), float(w[5]), float(w[6]), w[9]) for w in rows]
+    assert got == [(0.0, 1, 1.0, 120.0, "0/64"), (0.5, 1, 2.0, 120.0, "0/64"), (1.0, 1, 3.0, 120.0, "0/64"),
+                   (1.5, 2, 1.0, 120.0, "0/64"), (2.0, 2, 2.0, 60.0, "0/64"), (2.5, 2, 2.5, 60.0, "32/64"),
+                   (3.0, 2, 3.0, 60.0, "0/64"), (3.5, 2, 3.5, 60.0, "32/64"), (4.0, 3, 1.0, 60.0, "0/64"),
+                   (4.5, 3, 1.5, 60.0, "32/64"), (5.0, 3, 2.0, 60.0, "0/64")]
+    bad = tmp_path / "bad.mid"
+    bad.write_bytes(b"MThd\x00\x00\x00\x06\x00\x01\x00\x01\xe7\x28")
+    r = subprocess.run([sys.executable, example, str(bad), "--no-wait"], capture_output=True, text=True, timeout=60)
+    assert r.returncode == 1 and "SMPTE time division" in r.stderr and "Traceback" not in r.stderr
