@@ -1,18 +1,30 @@
 """Draws a few velmora patterns in the terminal.
 
 Each panel traces one loop of a pattern's (x, y) path, seen from the front,
-with the pip running from light to dark marks; a strip below shows x over
-time for one-axis patterns. Run:  python examples/demo.py [name ...]
+with the pip running from light to dark marks; a strip shows x over one loop
+for one-axis patterns. Run:
+
+    python examples/demo.py [name ...]
+
+Without names it draws a sample of the catalogue. An unknown name stops it
+with exit status 2 before anything is drawn.
 """
+import argparse
+import difflib
+import os
 import sys
-from typing import List
+from typing import TYPE_CHECKING, Dict, List, Optional, Sequence
 
 import velmora
+
+if TYPE_CHECKING:
+    from velmora import _CatalogueEntry
 
 WIDTH, HEIGHT = 29, 13
 MARKS = ".:-=+*#%@"
 DEFAULT = ["figure_eight", "clay_background", "path_lissajous_2_3", "lfo_flower",
            "path_rose_4", "path_torus_knot", "single_paradiddle", "groove_a_played"]
+STRIPS = 8
 
 
 def panel(name: str, period: int) -> List[str]:
@@ -35,24 +47,57 @@ def strip(name: str, period: int, width: int = 64) -> str:
     return f"{name:>16} |{''.join(line)}|"
 
 
-def main(names: List[str]) -> None:
-    entries = {e["name"]: e for e in velmora.catalogue()}
-    known = [n for n in names if n in entries]
-    for n in names:
-        if n not in entries:
-            print(f"(no pattern named {n!r})")
+def draw(names: Sequence[str], entries: "Dict[str, _CatalogueEntry]", strips: Sequence[str]) -> None:
     print(f"velmora: {len(entries)} built-in patterns, {velmora.PIPS_PER_BEAT} pips per beat\n")
-    two_d = [n for n in known if entries[n]["dimensions"] >= 2]
+    two_d = [n for n in names if entries[n]["dimensions"] >= 2]
     for start in range(0, len(two_d), 4):
         panels = [panel(n, entries[n]["period_pips"]) for n in two_d[start:start + 4]]
         for lines in zip(*panels):
             print("  ".join(lines))
         print()
-    print("x over one loop of one-axis patterns:")
-    for n in [n for n in entries if entries[n]["dimensions"] == 1][:8]:
-        print(strip(n, entries[n]["period_pips"]))
+    if strips:
+        print("x over one loop of one-axis patterns:")
+        for n in strips:
+            print(strip(n, entries[n]["period_pips"]))
     print("\nsample('helix', 64) ->", velmora.sample("helix", 64).as_tuple())
 
 
+def main(argv: Optional[Sequence[str]] = None) -> int:
+    parser = argparse.ArgumentParser(
+        prog="python examples/demo.py",
+        description="Draw velmora patterns in the terminal: the (x, y) path of two- and three-axis "
+                    "patterns, and x over one loop for one-axis patterns.")
+    parser.add_argument("names", nargs="*", metavar="name",
+                        help="built-in pattern names (default: a sample of the catalogue)")
+    args = parser.parse_args(argv)
+    entries: "Dict[str, _CatalogueEntry]" = {e["name"]: e for e in velmora.catalogue()}
+    unknown = [n for n in args.names if n not in entries]
+    if unknown:
+        for n in unknown:
+            close = difflib.get_close_matches(n, list(entries), n=3)
+            hint = f" (did you mean {', '.join(close)}?)" if close else ""
+            print(f"demo.py: no built-in pattern named {n}{hint}", file=sys.stderr)
+        return 2
+    names = list(args.names) or DEFAULT
+    one_axis = [n for n in names if entries[n]["dimensions"] == 1]
+    if not args.names:
+        one_axis = [n for n in entries if entries[n]["dimensions"] == 1][:STRIPS]
+    draw(names, entries, one_axis)
+    return 0
+
+
+def run() -> int:
+    try:
+        status = main()
+        sys.stdout.flush()
+        return status
+    except BrokenPipeError:
+        # The reader (| head, say) has gone: stop quietly, and keep the
+        # interpreter from reporting the same closed pipe again at exit.
+        devnull = os.open(os.devnull, os.O_WRONLY)
+        os.dup2(devnull, sys.stdout.fileno())
+        return 0
+
+
 if __name__ == "__main__":
-    main(sys.argv[1:] or DEFAULT)
+    sys.exit(run())

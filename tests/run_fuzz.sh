@@ -8,6 +8,8 @@
 #   FUZZ_SECONDS  time per target (default 20)
 #   JOBS          parallel build jobs (default: all processors)
 #   CLANGXX       the clang C++ compiler (default clang++-14)
+#   VELMORA_TABLES_DIR  the generated/ folder of an uninstrumented build whose
+#                 tables this build compiles (default: generate them here)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -18,7 +20,8 @@ clangxx=${CLANGXX:-clang++-14}
 command -v "$clangxx" >/dev/null 2>&1 || bash tests/install_debian.sh clang-14
 
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER="$clangxx" -DVELMORA_BUILD_FUZZERS=ON >/dev/null
+  -DCMAKE_CXX_COMPILER="$clangxx" -DVELMORA_BUILD_FUZZERS=ON \
+  -DVELMORA_TABLES_DIR="${VELMORA_TABLES_DIR:-}" >/dev/null
 cmake --build build/fuzz -j "$jobs"
 
 mkdir -p build/fuzz/artifacts

@@ -13,6 +13,7 @@
 """
 from typing import TYPE_CHECKING, Any
 
+from ._version import __version__
 from .patterns import COLLECTIONS, FAMILIES, PatternInfo, find, lookup, patterns
 from .timing import pips_for_frame, pips_from_seconds, round_half_away, seconds_from_pips
 
@@ -35,6 +36,7 @@ def __getattr__(name: str) -> Any:
 
 
 __all__ = [
+    "__version__",
     "COLLECTIONS",
     "FAMILIES",
     "Meter",
