@@ -37,6 +37,7 @@ from __future__ import annotations
 
 import math
 import os
+from bisect import bisect_right
 from fractions import Fraction
 from typing import IO, TYPE_CHECKING, Any, List, NamedTuple, Optional, Sequence, Tuple, Union, overload
 
@@ -125,7 +126,7 @@ class TempoMap:
     """
 
     __slots__ = ("_t", "_p", "_b", "_k", "_te", "_pe", "_be", "_m_pip", "_m_len", "_m_bar",
-                 "_single", "_points", "_meters", "_anchor")
+                 "_single", "_points", "_meters", "_anchor", "_lists")
 
     def __init__(self, points: Sequence[Union[TempoPoint, Tuple[float, float], Tuple[float, float, bool]]],
                  *, meters: Optional[Sequence[Union[Meter, Tuple[float, float]]]] = None,
@@ -179,6 +180,8 @@ class TempoMap:
         self._te = np.append(t[1:], np.inf)
         self._pe = np.append(p[1:], np.inf)
         self._single = len(t) == 1
+        # The same numbers as Python floats, for one time at a time (a render loop's every frame).
+        self._lists = tuple(a.tolist() for a in (t, p, b, k, self._te, self._pe, be))
 
     def _set_meters(self, meters: Optional[Sequence[Union[Meter, Tuple[float, float]]]]) -> None:
         ms: List[Meter] = []
@@ -391,8 +394,43 @@ class TempoMap:
     @overload
     def pips(self, seconds: _Array) -> FloatArray: ...
 
+    def _pips_scalar(self, s: float) -> float:
+        # _pips_array for one float, operation for operation (the same doubles).
+        t, p, b, k, te, pe, be = self._lists
+        i = max(bisect_right(t, s) - 1, 0)
+        dt = s - t[i]
+        if self._single:
+            return p[i] + dt * b[i] * 64.0 / 60.0
+        ki = 0.0 if dt < 0 else k[i]
+        if ki < 0:
+            u = te[i] - s
+            return max(pe[i] - (u * be[i] - 0.5 * ki * u * u) * 64.0 / 60.0, p[i])
+        return min(p[i] + (dt * b[i] + 0.5 * ki * dt * dt) * 64.0 / 60.0, pe[i])
+
+    def _seconds_scalar(self, q: float) -> float:
+        # _seconds_array for one float, operation for operation (the same doubles).
+        t, p, b, k, te, pe, be = self._lists
+        i = max(bisect_right(p, q) - 1, 0)
+        dp = q - p[i]
+        const = t[i] + dp * 60.0 / (b[i] * 64.0)
+        if self._single:
+            return const
+        ki = 0.0 if dp < 0 else k[i]
+        if ki < 0:
+            x = dp * 60.0 / 64.0
+            return min(t[i] + 2.0 * x / (b[i] + math.sqrt(max(b[i] * b[i] + 2.0 * ki * x, 0.0))), te[i])
+        if ki > 0:
+            x = max(pe[i] - q, 0.0) * 60.0 / 64.0
+            return max(te[i] - 2.0 * x / (be[i] + math.sqrt(max(be[i] * be[i] - 2.0 * ki * x, 0.0))), t[i])
+        return min(const, te[i])
+
     def pips(self, seconds: Union[float, _Array]) -> Union[float, FloatArray]:
         """The fractional pip at clock time `seconds` (a number or an array of them)."""
+        if type(seconds) is float or type(seconds) is int:
+            v = float(seconds)
+            if not math.isfinite(v):
+                raise ValueError(f"seconds must be finite, not {v!r}")
+            return self._pips_scalar(v)
         s, scalar = _finite_array(seconds, "seconds")
         out = self._pips_array(s.ravel()).reshape(s.shape)
         return float(out) if scalar else out
@@ -404,6 +442,11 @@ class TempoMap:
 
     def seconds(self, pips: Union[float, _Array]) -> Union[float, FloatArray]:
         """The clock time of the fractional pip `pips` (a number or an array of them)."""
+        if type(pips) is float or type(pips) is int:
+            v = float(pips)
+            if not math.isfinite(v):
+                raise ValueError(f"pips must be finite, not {v!r}")
+            return self._seconds_scalar(v)
         p, scalar = _finite_array(pips, "pips")
         out = self._seconds_array(p.ravel()).reshape(p.shape)
         return float(out) if scalar else out

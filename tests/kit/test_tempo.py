@@ -156,6 +156,18 @@ def test_monotone_across_every_segment_boundary(m):
         assert np.all(np.diff(m.seconds(q)) >= 0), pt
 
 
+@settings(max_examples=200, deadline=None)
+@given(tempo_maps(), st.lists(HOURS, min_size=1, max_size=20), st.lists(st.floats(-2e6, 4e6), max_size=20))
+def test_one_value_gives_the_doubles_of_an_array(m, seconds, pips):
+    # A float takes its own path through the same operations: the same doubles come out.
+    ends = [x for pt in m.points for x in (pt.seconds, np.nextafter(pt.seconds, -np.inf))]
+    s = np.array(seconds + ends)
+    assert np.array_equal(m.pips(s), [m.pips(float(x)) for x in s])
+    p = np.array(pips + m.pips(np.array(ends)).tolist())
+    assert np.array_equal(m.seconds(p), [m.seconds(float(x)) for x in p])
+    assert m.pips(3) == m.pips(np.int64(3)) == m.pips(np.array(3.0)) == m.pips([3])[0]
+
+
 def test_long_set_round_trips_to_a_nanosecond():
     # Ten hours of a drifting set: a tempo point every 30 s, half of them ramps.
     rng = np.random.default_rng(3)
