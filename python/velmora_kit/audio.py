@@ -13,7 +13,7 @@ import math
 import os
 import warnings
 from types import ModuleType
-from typing import Any, Optional, Sequence, Union
+from typing import IO, Any, Optional, Sequence, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -42,25 +42,29 @@ def _librosa() -> ModuleType:
                           name="librosa") from e
 
 
-def beat_times(path_or_samples: Union[str, "os.PathLike[str]", Sequence[float], npt.NDArray[Any]], *,
+def beat_times(path_or_samples: Union[str, "os.PathLike[str]", IO[bytes], Sequence[float], npt.NDArray[Any]], *,
                sample_rate: Optional[float] = None) -> npt.NDArray[np.float64]:
     """The times in seconds of the beats tracked in an audio file or in mono samples.
 
-    A path is read (and mixed to mono) by librosa at `sample_rate`, 22050 Hz if None; samples must
-    be one-dimensional and finite, with their `sample_rate` given. Raises AudioFileError when the
+    A path or a binary file object is read (and mixed to mono) by librosa at `sample_rate`, 22050 Hz
+    if None; samples must be one-dimensional and finite, with their `sample_rate` given. Raises AudioFileError when the
     audio cannot be read or holds fewer than two beats, ImportError naming the extra when librosa
     is not installed.
     """
     librosa = _librosa()
-    if isinstance(path_or_samples, (str, os.PathLike)):
-        source = os.fspath(path_or_samples)
+    is_file = hasattr(path_or_samples, "read")
+    if is_file or isinstance(path_or_samples, (str, os.PathLike)):
+        if is_file:
+            source = str(getattr(path_or_samples, "name", "<audio file object>"))
+        else:
+            source = os.fspath(path_or_samples)  # type: ignore[arg-type]
+            if not os.path.exists(source):
+                raise FileNotFoundError(f"no such audio file: {source}")
         rate = DEFAULT_RATE if sample_rate is None else sample_rate
-        if not os.path.exists(source):
-            raise FileNotFoundError(f"no such audio file: {source}")
         try:
             with warnings.catch_warnings():  # librosa's notes on falling back from one reader to another
                 warnings.simplefilter("ignore")
-                y, sr = librosa.load(source, sr=rate, mono=True)
+                y, sr = librosa.load(path_or_samples if is_file else source, sr=rate, mono=True)
         except Exception as e:  # soundfile and audioread raise their own types
             detail = f"{type(e).__name__}: {e}" if str(e) else type(e).__name__
             raise AudioFileError(source, f"cannot be read as audio ({detail})") from None

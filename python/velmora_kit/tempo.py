@@ -127,6 +127,7 @@ class TempoMap:
 
     __slots__ = ("_t", "_p", "_b", "_k", "_te", "_pe", "_be", "_m_pip", "_m_len", "_m_bar",
                  "_single", "_points", "_meters", "_anchor", "_lists")
+    _lists: Tuple[List[float], ...]
 
     def __init__(self, points: Sequence[Union[TempoPoint, Tuple[float, float], Tuple[float, float, bool]]],
                  *, meters: Optional[Sequence[Union[Meter, Tuple[float, float]]]] = None,
@@ -181,7 +182,7 @@ class TempoMap:
         self._pe = np.append(p[1:], np.inf)
         self._single = len(t) == 1
         # The same numbers as Python floats, for one time at a time (a render loop's every frame).
-        self._lists = tuple(a.tolist() for a in (t, p, b, k, self._te, self._pe, be))
+        self._lists = tuple([float(x) for x in a] for a in (t, p, b, k, self._te, self._pe, be))
 
     def _set_meters(self, meters: Optional[Sequence[Union[Meter, Tuple[float, float]]]]) -> None:
         ms: List[Meter] = []
@@ -302,12 +303,13 @@ class TempoMap:
         return self
 
     @classmethod
-    def from_audio(cls, path_or_samples: Union[str, "os.PathLike[str]", _Array], *,
+    def from_audio(cls, path_or_samples: Union[str, "os.PathLike[str]", IO[bytes], _Array], *,
                    sample_rate: Optional[float] = None, latency: float = 0.0,
                    beats_per_bar: float = 4, downbeat: int = 0) -> "TempoMap":
         """A map through the beats librosa's beat tracker finds in an audio file or in samples.
 
-        A path is read through librosa (resampled to `sample_rate` if given, else 22050 Hz);
+        A path or binary file object is read through librosa (resampled to `sample_rate` if given,
+        else 22050 Hz);
         samples are a one-dimensional array with their `sample_rate`. `latency` (seconds) is taken
         off every tracked beat: trackers tend to report beats a little late. The tracker finds no
         downbeat: `downbeat` is the index of the tracked beat that starts a bar (see `from_beats`;
@@ -389,11 +391,6 @@ class TempoMap:
             back = np.maximum(back, self._t[i])
         return np.where(k < 0, fwd, np.where(k > 0, back, const))
 
-    @overload
-    def pips(self, seconds: float) -> float: ...
-    @overload
-    def pips(self, seconds: _Array) -> FloatArray: ...
-
     def _pips_scalar(self, s: float) -> float:
         # _pips_array for one float, operation for operation (the same doubles).
         t, p, b, k, te, pe, be = self._lists
@@ -423,6 +420,11 @@ class TempoMap:
             x = max(pe[i] - q, 0.0) * 60.0 / 64.0
             return max(te[i] - 2.0 * x / (be[i] + math.sqrt(max(be[i] * be[i] - 2.0 * ki * x, 0.0))), t[i])
         return min(const, te[i])
+
+    @overload
+    def pips(self, seconds: float) -> float: ...
+    @overload
+    def pips(self, seconds: _Array) -> FloatArray: ...
 
     def pips(self, seconds: Union[float, _Array]) -> Union[float, FloatArray]:
         """The fractional pip at clock time `seconds` (a number or an array of them)."""

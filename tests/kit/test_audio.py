@@ -77,6 +77,8 @@ def test_audio_file(tmp_path, samples, tracked):
     assert np.array_equal(beat_times(path), tracked)
     m = TempoMap.from_audio(str(path), downbeat=3)
     assert m.seconds(0) == tracked[3]
+    with open(path, "rb") as f:
+        assert np.array_equal(beat_times(f), tracked)
     junk = tmp_path / "junk.wav"
     junk.write_bytes(b"RIFF not really audio" * 10)
     with pytest.raises(AudioFileError, match="junk.wav: cannot be read as audio"):
