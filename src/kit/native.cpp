@@ -16,6 +16,8 @@
 #include <velmora/patterns.hpp>
 #include <velmora/time.hpp>
 
+#include "kit.hpp"
+
 namespace py = pybind11;
 
 namespace {
@@ -111,4 +113,7 @@ PYBIND11_MODULE(_native, m) {
               }
           },
           py::arg("pattern"), py::arg("pips"), py::arg("out"));
+
+    register_interp(m);
+    register_player(m);
 }

@@ -1,4 +1,4 @@
-"""The demo behaves as a command-line tool: usage, names it knows, a closed pipe."""
+"""The examples behave as command-line tools: usage, names they know, a closed pipe."""
 import os
 import subprocess
 import sys
@@ -54,5 +54,17 @@ def test_closed_pipe_ends_quietly():
     assert p.stdout is not None and p.stderr is not None
     p.stdout.readline()
     p.stdout.close()  # as `| head -1` does
+    err = p.stderr.read().decode()
+    assert p.wait(timeout=60) == 0 and err == ""
+
+
+def test_animation_ends_quietly_on_a_closed_pipe():
+    animate = os.path.join(ROOT, "examples", "animate.py")
+    # 960 bpm at 240 fps with --no-clear writes frames fast and for long enough to fill the pipe.
+    p = subprocess.Popen([sys.executable, animate, "--bpm", "960", "--fps", "240", "--beats", "64", "--no-clear",
+                          "helix"], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    assert p.stdout is not None and p.stderr is not None
+    p.stdout.readline()
+    p.stdout.close()
     err = p.stderr.read().decode()
     assert p.wait(timeout=60) == 0 and err == ""

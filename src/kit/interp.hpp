@@ -1,0 +1,162 @@
+// Reading a table of rows between its rows: the kit's fractional-pip sampling.
+//
+// A table is `rows` rows of `cols` doubles, row-major. A looping table (a
+// pattern's cycle) wraps its row index with wrap_pip; a span (a recording)
+// holds rows first_pip .. first_pip + rows - 1 and nothing outside them.
+//
+// At a fractional pip t, with i = floor(t) and f = t - i (exact in doubles):
+//   - f == 0 returns row i itself, every bit of it;
+//   - linear: y0 + f * (y1 - y0), between rows i and i + 1;
+//   - smooth: the cubic Hermite through y0 and y1 with the tangents m0, m1 of
+//     Fritsch and Carlson's monotone scheme at unit spacing: m = 0 where the
+//     secants on either side of a row differ in sign or either is zero,
+//     otherwise their harmonic mean 2 d0 d1 / (d0 + d1), which is at most twice
+//     the smaller secant and so keeps every segment monotone. A flat stretch
+//     stays flat and a local extreme is met with a zero slope, so the curve
+//     never overshoots its rows. The first derivative is continuous.
+// Both forms are finally limited to [min(y0, y1), max(y0, y1)], which rounding
+// could otherwise leave by an ulp, so a value never leaves the range of the
+// two rows around it (and with them [-1, 1]).
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace velmora_kit {
+
+constexpr double kPipMin = -2147483648.0;
+constexpr double kPipMax = 2147483647.0;
+
+// Tangent at a row from the secants before (d0) and after (d1) it.
+inline double monotone_tangent(double d0, double d1) {
+    if ((d0 > 0.0 && d1 > 0.0) || (d0 < 0.0 && d1 < 0.0)) {
+        return 2.0 * d0 * d1 / (d0 + d1);
+    }
+    return 0.0;
+}
+
+// Each select below is one that compilers turn into a minsd or maxsd: with
+// random rows a branch here would be mispredicted half the time.
+inline double limit(double v, double a, double b) {
+    const double lo = b < a ? b : a;
+    const double hi = a < b ? b : a;
+    const double up = v < lo ? lo : v;
+    return up > hi ? hi : up;
+}
+
+inline double linear(double y0, double y1, double f) {
+    return limit(y0 + f * (y1 - y0), y0, y1);
+}
+
+inline double hermite(double y0, double y1, double m0, double m1, double f) {
+    const double d = y1 - y0;
+    const double c2 = 3.0 * d - 2.0 * m0 - m1;
+    const double c3 = m0 + m1 - 2.0 * d;
+    const double v = limit(y0 + f * (m0 + f * (c2 + f * c3)), y0, y1);
+    // Where the rows hold, both tangents are 0 and v is y0 already; the select
+    // (not a branch: held stretches come and go at random) keeps its sign bit too.
+    return d == 0.0 ? y0 : v;
+}
+
+// Whole pips reduced into a loop of n rows without a hardware division (whose
+// throughput, one every few dozen cycles, would bound every loop here): the
+// remainder of a 32-bit unsigned a by n is ((M * a mod 2^64) * n) >> 64 with
+// M = floor((2^64 - 1) / n) + 1 (Lemire, Kaser and Kurz, "Faster remainder by
+// direct computation", 2019). A pip k becomes a = k + 2^31, and the
+// remainder of 2^31 is taken off again.
+struct Wrap {
+    int n = 1;
+    std::uint64_t magic = 0;
+    std::int64_t bias = 0;  // 2^31 mod n
+
+    explicit Wrap(int rows) : n(rows), magic(UINT64_MAX / static_cast<std::uint64_t>(rows) + 1),
+                              bias(static_cast<std::int64_t>((std::uint64_t{1} << 31) % static_cast<std::uint64_t>(rows))) {}
+
+    // k in [-2^31, 2^31): its row in [0, n).
+    int row(std::int64_t k) const {
+        const std::uint32_t a = static_cast<std::uint32_t>(k + (std::int64_t{1} << 31));
+        const std::uint64_t low = magic * a;
+        const std::int64_t r = static_cast<std::int64_t>((static_cast<unsigned __int128>(low) * static_cast<std::uint64_t>(n)) >> 64) - bias;
+        return static_cast<int>(r + (r < 0 ? n : 0));
+    }
+
+    // Any whole pip, also outside the 32-bit range (a restarted pattern's pip less its start).
+    int any(std::int64_t k) const {
+        if (k >= INT32_MIN && k <= INT32_MAX) return row(k);
+        const std::int64_t r = k % n;
+        return static_cast<int>(r < 0 ? r + n : r);
+    }
+};
+
+// A looping table with its tangents (filled when smooth reading is wanted).
+struct Cycle {
+    int rows = 0;
+    int cols = 0;
+    std::vector<double> y;
+    std::vector<double> m;
+    Wrap wrap{1};
+
+    Cycle() = default;
+    Cycle(const double* data, int rows_, int cols_, bool with_tangents)
+        : rows(rows_), cols(cols_), y(data, data + static_cast<std::size_t>(rows_) * cols_), wrap(rows_) {
+        if (with_tangents) {
+            fill_tangents();
+        }
+    }
+
+    void fill_tangents() {
+        m.assign(y.size(), 0.0);
+        const std::size_t c = static_cast<std::size_t>(cols);
+        for (int i = 0; i < rows; ++i) {
+            const int prev = i == 0 ? rows - 1 : i - 1;
+            const int next = i + 1 == rows ? 0 : i + 1;
+            for (std::size_t a = 0; a < c; ++a) {
+                const double y0 = y[prev * c + a], y1 = y[i * c + a], y2 = y[next * c + a];
+                m[i * c + a] = monotone_tangent(y1 - y0, y2 - y1);
+            }
+        }
+    }
+};
+
+// Reads a looping table at pip t (finite, |t| below 2^62) into
+// out[0..cols). With smooth and no stored tangents, the tangents are formed
+// from the four rows around t.
+inline void read_cycle(const double* y, const double* m, const Wrap& wrap, int cols, double t, bool smooth,
+                       double* out) {
+    const int rows = wrap.n;
+    // floor(t) by truncation, corrected without a branch on t's sign
+    std::int64_t k = static_cast<std::int64_t>(t);
+    k -= static_cast<std::int64_t>(static_cast<double>(k) > t);
+    const double f = t - static_cast<double>(k);
+    const int i0 = wrap.any(k);
+    const std::size_t c = static_cast<std::size_t>(cols);
+    const double* r0 = y + i0 * c;
+    if (f == 0.0) {
+        for (std::size_t a = 0; a < c; ++a) out[a] = r0[a];
+        return;
+    }
+    const int i1 = i0 + 1 == rows ? 0 : i0 + 1;
+    const double* r1 = y + i1 * c;
+    if (!smooth) {
+        for (std::size_t a = 0; a < c; ++a) out[a] = linear(r0[a], r1[a], f);
+        return;
+    }
+    if (m != nullptr) {
+        const double* t0 = m + i0 * c;
+        const double* t1 = m + i1 * c;
+        for (std::size_t a = 0; a < c; ++a) out[a] = hermite(r0[a], r1[a], t0[a], t1[a], f);
+        return;
+    }
+    const int ip = i0 == 0 ? rows - 1 : i0 - 1;
+    const int i2 = i1 + 1 == rows ? 0 : i1 + 1;
+    const double* rp = y + ip * c;
+    const double* r2 = y + i2 * c;
+    for (std::size_t a = 0; a < c; ++a) {
+        const double d0 = r0[a] - rp[a], d1 = r1[a] - r0[a], d2 = r2[a] - r1[a];
+        out[a] = hermite(r0[a], r1[a], monotone_tangent(d0, d1), monotone_tangent(d1, d2), f);
+    }
+}
+
+}  // namespace velmora_kit

@@ -1,0 +1,245 @@
+// velmora_kit._native.Mixer: the per-sample part of velmora_kit.Player.
+//
+// A mixer holds layers; a layer holds voices in the order of their starts.
+// A voice is one pattern's cycle (or silence) with a gain, the pip where it
+// starts and the pips over which it fades in; at pip p its weight is
+//   0 before start, 1 from start + blend on, and smoothstep(x) = (3 - 2x) x^2
+//   with x = (p - start) / blend in between,
+// and each voice covers the older ones by its weight: a layer's value is
+//   sum over voices k of w_k * prod_{j newer than k} (1 - w_j) * gain_k * value_k(p).
+// A restarted voice reads its pattern at p - start, the others at p. The
+// layers are summed and every axis then limited to [-1, 1]. Sums start from
+// -0.0, so a single voice of gain 1 passes its pattern's value through bit for
+// bit (negative zeros included).
+//
+// With a constant clock the mixer also turns clock seconds into pips itself:
+//   pips = (seconds - start_seconds) * bpm * 64 / 60, left to right,
+// the same expression as the kit's Python clock.
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <pybind11/pybind11.h>
+
+#include "arrays.hpp"
+#include "interp.hpp"
+#include "kit.hpp"
+
+namespace py = pybind11;
+using namespace velmora_kit;
+
+namespace {
+
+struct Voice {
+    std::shared_ptr<const Cycle> cycle;  // null: silence
+    double gain = 1.0;
+    double start = 0.0;
+    double blend = 0.0;
+    bool restart = false;
+
+    double weight(double p) const {
+        if (p < start) return 0.0;
+        if (!(blend > 0.0)) return 1.0;
+        const double x = (p - start) / blend;
+        if (x >= 1.0) return 1.0;
+        return (3.0 - (x + x)) * (x * x);
+    }
+};
+
+struct Layer {
+    std::string name;
+    std::vector<Voice> voices;
+};
+
+bool bool_like(PyObject* o) {
+    if (PyBool_Check(o)) return true;
+    const char* n = Py_TYPE(o)->tp_name;
+    return std::strcmp(n, "numpy.bool_") == 0 || std::strcmp(n, "numpy.bool") == 0;
+}
+
+// A clock time: a real number (not a bool, not text), finite.
+double seconds_of(py::handle h) {
+    PyObject* o = h.ptr();
+    double v;
+    if (PyFloat_CheckExact(o)) {
+        v = PyFloat_AS_DOUBLE(o);
+    } else {
+        if (bool_like(o) || PyUnicode_Check(o) || PyBytes_Check(o) || PyByteArray_Check(o)) {
+            throw py::type_error(std::string("seconds must be a real number, not ") + Py_TYPE(o)->tp_name);
+        }
+        v = PyFloat_AsDouble(o);
+        if (v == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+    }
+    if (!std::isfinite(v)) throw py::value_error("seconds must be finite");
+    return v;
+}
+
+class Mixer {
+public:
+    Mixer(bool smooth, bool constant, double bpm, double start_seconds)
+        : smooth_(smooth), constant_(constant), bpm_(bpm), start_seconds_(start_seconds), now_(start_seconds) {}
+
+    double now() const { return now_; }
+    bool smooth() const { return smooth_; }
+
+    // Adds a voice to `layer`: the layer's changes that start at or after
+    // `start` are cancelled, and the voices fully covered at `now_pip` dropped.
+    void add(const std::string& layer, const py::object& cycle, double gain, double start, double blend,
+             bool restart, double now_pip) {
+        Voice v;
+        if (!cycle.is_none()) {
+            const Table c = check_table(py::buffer(cycle), false, "cycle");
+            if (c.rows == 0 || c.rows > 65535 || c.cols != 3) {
+                throw py::value_error("cycle must have 1 to 65535 rows of 3 columns");
+            }
+            v.cycle = std::make_shared<const Cycle>(c.data, static_cast<int>(c.rows), 3, smooth_);
+        }
+        // A start of -inf (a layer's first pattern, cut in) plays from the start of time.
+        if (!std::isfinite(gain) || !(std::isfinite(start) || (start < 0.0 && !restart && blend == 0.0)) ||
+            !(blend >= 0.0) || !std::isfinite(blend)) {
+            throw py::value_error("gain, start and blend must be finite and blend not negative");
+        }
+        v.gain = gain;
+        v.start = start;
+        v.blend = blend;
+        v.restart = restart;
+        Layer* l = nullptr;
+        for (Layer& each : layers_) {
+            if (each.name == layer) l = &each;
+        }
+        if (l == nullptr) {
+            layers_.push_back(Layer{layer, {}});
+            l = &layers_.back();
+        }
+        std::vector<Voice>& vs = l->voices;
+        while (!vs.empty() && vs.back().start >= start) vs.pop_back();
+        vs.push_back(std::move(v));
+        // The newest voice fully in at now covers every older one from now on.
+        for (std::size_t k = vs.size(); k-- > 0;) {
+            if (vs[k].start + vs[k].blend <= now_pip) {
+                vs.erase(vs.begin(), vs.begin() + static_cast<std::ptrdiff_t>(k));
+                break;
+            }
+        }
+    }
+
+    std::size_t voices(const std::string& layer) const {
+        for (const Layer& l : layers_) {
+            if (l.name == layer) return l.voices.size();
+        }
+        return 0;
+    }
+
+    double pips_of(double seconds) const {
+        const double p = (seconds - start_seconds_) * bpm_ * 64.0 / 60.0;
+        check_pip(p);
+        return p;
+    }
+
+    py::tuple offset(py::handle seconds) {
+        require_clock();
+        const double s = seconds_of(seconds);
+        const double p = pips_of(s);
+        now_ = s;
+        return answer(p);
+    }
+
+    py::tuple offset_at(double seconds, double pip) {
+        check_pip(pip);
+        now_ = seconds;
+        return answer(pip);
+    }
+
+    void offsets(const py::buffer& seconds, const py::buffer& out) {
+        require_clock();
+        const Reals s = check_reals(seconds, "seconds");
+        const Table o = check_out(s.count, out);
+        for (std::size_t k = 0; k < s.count; ++k) {
+            if (!std::isfinite(s.data[k])) throw py::value_error("seconds must be finite");
+            pips_of(s.data[k]);
+        }
+        for (std::size_t k = 0; k < s.count; ++k) eval(pips_of(s.data[k]), o.data + 3 * k);
+        if (s.count) now_ = s.data[s.count - 1];
+    }
+
+    void offsets_at(double last_seconds, const py::buffer& pips, const py::buffer& out) {
+        const Reals p = check_reals(pips, "pips");
+        const Table o = check_out(p.count, out);
+        for (std::size_t k = 0; k < p.count; ++k) check_pip(p.data[k]);
+        for (std::size_t k = 0; k < p.count; ++k) eval(p.data[k], o.data + 3 * k);
+        if (p.count) now_ = last_seconds;
+    }
+
+private:
+    void require_clock() const {
+        if (!constant_) throw py::type_error("this mixer has no clock of its own");
+    }
+
+    static Table check_out(std::size_t count, const py::buffer& out) {
+        Table o = check_table(out, true, "out");
+        if (o.rows != count || o.cols != 3) throw py::value_error("out must have the shape (n, 3)");
+        return o;
+    }
+
+    py::tuple answer(double p) const {
+        double v[3];
+        eval(p, v);
+        return py::make_tuple(v[0], v[1], v[2]);
+    }
+
+    void eval(double p, double* out) const {
+        double sum[3] = {-0.0, -0.0, -0.0};
+        for (const Layer& l : layers_) {
+            double remaining = 1.0;
+            for (auto it = l.voices.rbegin(); it != l.voices.rend(); ++it) {
+                const double w = it->weight(p);
+                if (w == 0.0) continue;
+                if (it->cycle) {
+                    const Cycle& c = *it->cycle;
+                    double v[3];
+                    read_cycle(c.y.data(), smooth_ ? c.m.data() : nullptr, c.wrap, 3, it->restart ? p - it->start : p,
+                               smooth_, v);
+                    const double g = (w * remaining) * it->gain;
+                    sum[0] += g * v[0];
+                    sum[1] += g * v[1];
+                    sum[2] += g * v[2];
+                }
+                remaining *= 1.0 - w;
+                if (remaining == 0.0) break;
+            }
+        }
+        for (int a = 0; a < 3; ++a) {
+            const double s = sum[a];
+            out[a] = s < -1.0 ? -1.0 : (s > 1.0 ? 1.0 : s);
+        }
+    }
+
+    bool smooth_;
+    bool constant_;
+    double bpm_;
+    double start_seconds_;
+    double now_;
+    std::vector<Layer> layers_;
+};
+
+}  // namespace
+
+void register_player(py::module_& m) {
+    py::class_<Mixer>(m, "Mixer")
+        .def(py::init<bool, bool, double, double>(), py::arg("smooth"), py::arg("constant"), py::arg("bpm"),
+             py::arg("start_seconds"))
+        .def_property_readonly("now", &Mixer::now)
+        .def_property_readonly("smooth", &Mixer::smooth)
+        .def("add", &Mixer::add, py::arg("layer"), py::arg("cycle"), py::arg("gain"), py::arg("start"),
+             py::arg("blend"), py::arg("restart"), py::arg("now_pip"))
+        .def("voices", &Mixer::voices, py::arg("layer"))
+        .def("pips_of", &Mixer::pips_of, py::arg("seconds"))
+        .def("offset", &Mixer::offset, py::arg("seconds"))
+        .def("offset_at", &Mixer::offset_at, py::arg("seconds"), py::arg("pip"))
+        .def("offsets", &Mixer::offsets, py::arg("seconds"), py::arg("out"))
+        .def("offsets_at", &Mixer::offsets_at, py::arg("last_seconds"), py::arg("pips"), py::arg("out"));
+}
