@@ -1,13 +1,15 @@
-"""Plays a velmora pattern in time with a MIDI file or a recording, printing bar and beat.
+"""Plays velmora patterns in time with a MIDI file or a recording, printing bar and beat.
 
 The tempo map comes from the file: a MIDI file's tempo and time-signature events on every track
 (needs ``pip install "velmora[midi]"``), or the beats librosa tracks in an audio file (needs
 ``pip install "velmora[audio]"``; set the first downbeat by hand with --downbeat, since a beat
-tracker finds none). Each frame turns its clock time into a pip through the map, so the motion
-speeds up and slows down with the music, and every bar line falls where the music puts it. Bars
-and beats print counted from 1, as musicians count them (`TempoMap.bar_beat` counts from 0). Run:
+tracker finds none). A `velmora_kit.Player` on that map plays the pattern: each frame's clock time
+becomes a fractional pip through the map, so the motion speeds up and slows down with the music,
+and with --then the player changes to a second pattern on the bar line where bar --switch-bar
+starts, wherever the music's meter puts it, crossfading over --blend beats. Bars and beats print
+counted from 1, as musicians count them (`TempoMap.bar_beat` counts from 0). Run:
 
-    python examples/follow_music.py song.mid [--pattern helix] [--fps 12] [--seconds 16]
+    python examples/follow_music.py song.mid [--pattern helix] [--then circle --switch-bar 4]
     python examples/follow_music.py take.wav --downbeat 1 --latency 0.02
 """
 import argparse
@@ -16,7 +18,7 @@ import time
 from typing import Optional, Sequence
 
 import velmora
-from velmora_kit import TempoMap
+from velmora_kit import Change, Player, TempoMap
 from velmora_kit.audio import AudioFileError
 from velmora_kit.midi import MidiFileError
 
@@ -30,13 +32,12 @@ def load_map(path: str, downbeat: int, latency: float, beats_per_bar: float) -> 
     return TempoMap.from_audio(path, latency=latency, downbeat=downbeat, beats_per_bar=beats_per_bar)
 
 
-def bar_line(m: TempoMap, seconds: float, pattern: str, period: int) -> str:
-    """One frame: where the music is and where the pattern puts the object."""
-    pip = m.whole_pips(seconds)
+def frame_line(m: TempoMap, seconds: float, offset: "tuple[float, float, float]", playing: str) -> str:
+    """One frame: where the music is, and where the player puts the object."""
     bar, beat = m.bar_beat(seconds)
-    o = velmora.sample(pattern, pip)
+    x, y, z = offset
     return (f"{seconds:7.2f} s  bar {bar + 1:3d} beat {beat + 1:5.2f}  {m.bpm(seconds):6.1f} bpm  "
-            f"{pattern} {pip % period:4d}/{period}  ({o.x:+.3f}, {o.y:+.3f}, {o.z:+.3f})")
+            f"pip {m.pips(seconds):8.2f}  {playing}  ({x:+.3f}, {y:+.3f}, {z:+.3f})")
 
 
 def main(argv: Optional[Sequence[str]] = None) -> int:
@@ -45,6 +46,10 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
         description="Play a velmora pattern in time with a MIDI or audio file, printing bar and beat.")
     parser.add_argument("file", help="a standard MIDI file, or an audio file librosa can read")
     parser.add_argument("--pattern", default="helix", help="built-in pattern name (default helix)")
+    parser.add_argument("--then", metavar="NAME", help="a second pattern to change to on a bar line")
+    parser.add_argument("--switch-bar", type=int, default=4,
+                        help="the bar (counted from 1) on whose line --then starts (default 4)")
+    parser.add_argument("--blend", type=float, default=1.0, help="crossfade of --then, in beats (default 1)")
     parser.add_argument("--fps", type=float, default=12.0, help="frames per second (default 12)")
     parser.add_argument("--seconds", type=float, default=16.0, help="how long to play (default 16)")
     parser.add_argument("--downbeat", type=int, default=0,
@@ -54,22 +59,33 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
                         help="audio: seconds to take off each tracked beat (default 0)")
     parser.add_argument("--no-wait", action="store_true", help="print every frame at once, without waiting")
     args = parser.parse_args(argv)
-    if not (args.fps > 0 and args.seconds >= 0 and args.beats_per_bar > 0):
-        parser.error("--fps and --beats-per-bar must be positive and --seconds not negative")
-    periods = {e["name"]: int(e["period_pips"]) for e in velmora.catalogue()}
-    if args.pattern not in periods:
-        parser.error(f"no built-in pattern named {args.pattern}")
+    if not (args.fps > 0 and args.seconds >= 0 and args.beats_per_bar > 0 and args.blend >= 0):
+        parser.error("--fps and --beats-per-bar must be positive, --seconds and --blend not negative")
+    names = {e["name"] for e in velmora.catalogue()}
+    unknown = [n for n in (args.pattern, args.then) if n is not None and n not in names]
+    if unknown:
+        parser.error("no built-in pattern named " + ", ".join(unknown))
     try:
         m = load_map(args.file, args.downbeat, args.latency, args.beats_per_bar)
     except (OSError, ImportError, MidiFileError, AudioFileError, ValueError) as e:
         parser.exit(1, f"follow_music: {e}\n")
 
     print(f"{args.file}: {m!r}")
+    player = Player(m)
+    player.play(args.pattern)
+    change: Optional[Change] = None
     frames = int(args.seconds * args.fps)
     start = time.monotonic()
     for frame in range(frames + 1):
         seconds = frame / args.fps
-        print(bar_line(m, seconds, args.pattern, periods[args.pattern]), flush=True)
+        offset = player.offset(seconds)              # this frame's time becomes the player's now
+        playing = args.pattern
+        if change is not None and seconds >= change.start_seconds:
+            playing = args.then if seconds >= change.end_seconds else f"{args.pattern}>{args.then}"
+        print(frame_line(m, seconds, offset, playing), flush=True)
+        # Ask one frame ahead, so that "the next bar line" is the line the next frame crosses.
+        if args.then and change is None and m.bar_beat((frame + 1) / args.fps)[0] >= args.switch_bar - 1:
+            change = player.play(args.then, at="bar", blend_beats=args.blend)
         if not args.no_wait:
             delay = start + (frame + 1) / args.fps - time.monotonic()
             if delay > 0:

@@ -10,6 +10,7 @@ import sys
 import numpy as np
 import pytest
 
+import velmora
 from velmora_kit import TempoMap
 from velmora_kit.midi import MidiFileError, read_timing
 
@@ -255,16 +256,22 @@ def test_follow_music_example_plays_in_time_with_a_midi_file(tmp_path):
         track((0, MetaMessage("time_signature", numerator=3, denominator=4))),
         track((1920, MetaMessage("set_tempo", tempo=1_000_000))),           # 60 bpm from 2 s
     ], 480)
-    r = subprocess.run([sys.executable, example, str(path), "--fps", "2", "--seconds", "5", "--no-wait",
-                        "--pattern", "bounce"], capture_output=True, text=True, timeout=60)
+    r = subprocess.run([sys.executable, example, str(path), "--fps", "2", "--seconds", "7", "--no-wait",
+                        "--pattern", "bounce", "--then", "circle", "--switch-bar", "3", "--blend", "0"],
+                       capture_output=True, text=True, timeout=60)
     assert r.returncode == 0, r.stderr
-    rows = [line.split() for line in r.stdout.splitlines()[1:]]
-    # seconds, bar (from 1), beat (from 1), bpm, pip within bounce's 64
-    got = [(float(w[0]), int(w[3]), float(w[5]), float(w[6]), w[9]) for w in rows]
-    assert got == [(0.0, 1, 1.0, 120.0, "0/64"), (0.5, 1, 2.0, 120.0, "0/64"), (1.0, 1, 3.0, 120.0, "0/64"),
-                   (1.5, 2, 1.0, 120.0, "0/64"), (2.0, 2, 2.0, 60.0, "0/64"), (2.5, 2, 2.5, 60.0, "32/64"),
-                   (3.0, 2, 3.0, 60.0, "0/64"), (3.5, 2, 3.5, 60.0, "32/64"), (4.0, 3, 1.0, 60.0, "0/64"),
-                   (4.5, 3, 1.5, 60.0, "32/64"), (5.0, 3, 2.0, 60.0, "0/64")]
+    rows = [line.replace("(", " ").replace(")", " ").replace(",", " ").split() for line in r.stdout.splitlines()[1:]]
+    # seconds, bar and beat (from 1), bpm, pip, the pattern playing; 3/4 bars, 120 then 60 bpm
+    got = [(float(w[0]), int(w[3]), float(w[5]), float(w[6]), float(w[9]), w[10]) for w in rows]
+    beats = [1.0, 2.0, 3.0, 1.0, 2.0, 2.5, 3.0, 3.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 1.0]
+    bars = [1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4]
+    pips = [0, 64, 128, 192, 256, 288, 320, 352, 384, 416, 448, 480, 512, 544, 576]
+    names = ["bounce"] * 8 + ["circle"] * 7          # the change on the line of bar 3, at 4.0 s
+    assert got == [(i / 2, bar, beat, 120.0 if i < 4 else 60.0, pip, name)
+                   for i, (bar, beat, pip, name) in enumerate(zip(bars, beats, pips, names))]
+    for w, pip, name in zip(rows, pips, names):
+        want = velmora.sample(name, pip).as_tuple()
+        assert [float(v) for v in w[11:14]] == pytest.approx(want, abs=5e-4), (pip, name)
     bad = tmp_path / "bad.mid"
     bad.write_bytes(b"MThd\x00\x00\x00\x06\x00\x01\x00\x01\xe7\x28")
     r = subprocess.run([sys.executable, example, str(bad), "--no-wait"], capture_output=True, text=True, timeout=60)

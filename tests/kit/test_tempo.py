@@ -8,6 +8,7 @@ import pytest
 from hypothesis import given, settings
 from hypothesis import strategies as st
 
+import velmora
 import velmora_kit
 from velmora_kit import Meter, TempoMap, TempoPoint, timing
 
@@ -337,3 +338,41 @@ def test_without_the_optional_extras(blocked, lines):
     r = subprocess.run([sys.executable, "-c", WITHOUT, blocked], capture_output=True, text=True, timeout=120)
     assert r.returncode == 0, r.stderr[-2000:]
     assert r.stdout.splitlines() == lines
+
+
+# -- the player on a tempo map ------------------------------------------------------------------
+
+# 120 bpm, a ramp to 150 from 6 s to 12 s; 4/4, then 7/8 from beat 10 (a 4/4 bar cut short), then
+# 3/4 from beat 16, which cuts the second 7/8 bar (13.5 to 17) short.
+PLAYED = TempoMap([(0, 120), (6, 90, True), (12, 150)], meters=[Meter(0, 4), Meter(10, 3.5), Meter(16, 3)])
+
+
+@pytest.mark.parametrize("now_beat, line_beat", [
+    (14.5, 16.0),      # inside the cut-short 7/8 bar: the meter change is the next bar line
+    (13.5, 13.5),      # on a 7/8 bar line: that line
+    (9.0, 10.0),       # inside the cut-short 4/4 bar
+    (16.5, 19.0),      # in 3/4: three beats after the change
+    (-1.0, 0.0),
+])
+def test_player_changes_at_the_next_bar_of_the_map(now_beat, line_beat):
+    player = velmora_kit.Player(PLAYED)
+    player.play("bounce")
+    now = PLAYED.seconds(now_beat * 64)
+    player.offset(now)
+    change = player.play("circle", at="bar")
+    assert change.start_pip == line_beat * 64 == PLAYED.next_bar_pip(now_beat * 64)
+    assert change.start_seconds == PLAYED.seconds(line_beat * 64)
+    line = int(line_beat * 64)
+    # the old pattern up to the line, the new one from it (times before now are not asked)
+    for pip in range(max(line - 3, int(now_beat * 64)), line + 4):
+        want = velmora.sample("bounce" if pip < line else "circle", pip).as_tuple()
+        assert player.offset(PLAYED.seconds(float(pip))) == pytest.approx(want, abs=1e-9), pip
+
+
+def test_player_follows_the_ramp():
+    player = velmora_kit.Player(PLAYED, smooth=False)
+    player.play("helix")
+    pips = np.arange(0, 30 * 64, 7)
+    got = player.offsets(PLAYED.seconds(pips.astype(np.float64)))
+    want = np.array([velmora.sample("helix", int(p)).as_tuple() for p in pips])
+    assert np.allclose(got, want, rtol=0, atol=1e-9)
