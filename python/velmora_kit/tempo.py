@@ -347,12 +347,14 @@ class TempoMap:
     # -- conversions ----------------------------------------------------------------------------
 
     def _pips_array(self, s: FloatArray) -> FloatArray:
+        if self._single:
+            t0, p0, b0 = self._lists[0][0], self._lists[1][0], self._lists[2][0]
+            out: FloatArray = p0 + (s - t0) * b0 * 64.0 / 60.0
+            return out
         i = np.searchsorted(self._t, s, side="right") - 1
         np.maximum(i, 0, out=i)
         dt = s - self._t[i]
         b = self._b[i]
-        if self._single:
-            return self._p[i] + dt * b * 64.0 / 60.0
         k = np.where(dt < 0, 0.0, self._k[i])  # before the first segment: its first tempo
         # Constant and quickening: from the segment's start, every term growing with dt.
         fwd: FloatArray = np.minimum(self._p[i] + (dt * b + 0.5 * k * dt * dt) * 64.0 / 60.0, self._pe[i])
@@ -368,13 +370,15 @@ class TempoMap:
         return np.where(slow, back, fwd)
 
     def _seconds_array(self, p: FloatArray) -> FloatArray:
+        if self._single:
+            t0, p0, b0 = self._lists[0][0], self._lists[1][0], self._lists[2][0]
+            one: FloatArray = t0 + (p - p0) * 60.0 / (b0 * 64.0)
+            return one
         i = np.searchsorted(self._p, p, side="right") - 1
         np.maximum(i, 0, out=i)
         dp = p - self._p[i]
         b = self._b[i]
         const: FloatArray = self._t[i] + dp * 60.0 / (b * 64.0)
-        if self._single:
-            return const
         k = np.where(dp < 0, 0.0, self._k[i])
         const = np.minimum(const, self._te[i])
         if not k.any():
