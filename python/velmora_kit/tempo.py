@@ -564,7 +564,9 @@ class TempoMap:
         start = float(self._m_pip[j])
         length = float(self._m_len[j])
         line = start + math.ceil((p - start) / length) * length
-        if line - length >= p:  # the division rounded up past a bar line
+        if line < p:  # p - start lost p's last digits
+            line += length
+        elif line - length >= p:  # the division rounded up past a bar line
             line -= length
         if j + 1 < len(self._m_pip):
             line = min(line, float(self._m_pip[j + 1]))

@@ -254,6 +254,31 @@ def test_bar_pip_and_next_bar_agree():
         assert METERED.next_bar_pip(start + 1e-6) == METERED.bar_pip(bar + 1)
 
 
+@st.composite
+def metered_maps(draw):
+    n = draw(st.integers(1, 5))
+    gaps = draw(st.lists(st.integers(1, 40).map(lambda q: q / 4), min_size=n, max_size=n))   # quarter beats
+    sizes = draw(st.lists(st.sampled_from([1, 2, 2.5, 3, 3.5, 4, 5, 6, 7, 0.75]), min_size=n, max_size=n))
+    first = draw(st.integers(-8, 8))
+    starts = first + np.cumsum(gaps) - gaps[0]
+    return TempoMap([(0.0, 60.0)], meters=[Meter(float(b), float(z)) for b, z in zip(starts, sizes)])
+
+
+@settings(max_examples=300, deadline=None)
+@given(metered_maps(), st.lists(st.floats(-50.0, 200.0), min_size=1, max_size=30))
+def test_bars_tile_the_beats(m, seconds):
+    # At 60 bpm a second is a beat: bar_beat, bar_pip and next_bar_pip describe one tiling of bars.
+    for s in seconds:
+        p = m.pips(s)
+        bar, beat = m.bar_beat(s)
+        start, end = m.bar_pip(bar), m.bar_pip(bar + 1)
+        assert start <= p + 1e-9 and p < end + 1e-9, (s, bar, start, end)
+        assert abs(start + beat * 64 - p) <= 1e-9 and 0 <= beat
+        line = m.next_bar_pip(p)
+        assert line == (start if start >= p else end), (s, p, line, start, end)
+        assert m.next_bar_pip(line) == line
+
+
 # -- types and errors ----------------------------------------------------------------------------
 
 def test_scalars_and_arrays_answer_in_kind():
