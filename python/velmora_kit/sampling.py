@@ -108,8 +108,13 @@ def cycle_of(pattern: Pattern, library: Optional[velmora.PatternLibrary] = None)
     if not isinstance(pattern, (str, bytes, velmora.SampledPattern)):
         raise TypeError("pattern must be a name or a velmora.SampledPattern, "
                         f"not {type(pattern).__name__}")
-    rows: "FloatArray" = batch.sample_period(pattern, library=library)
-    return rows
+    if isinstance(pattern, velmora.SampledPattern):
+        rows: "FloatArray" = batch.sample_period(pattern, library=library)
+        return rows
+    # A name reads the batch sampler's kept cycle itself (read-only), not a copy of it.
+    batch._check_library(library)
+    kept: "FloatArray" = batch._numpy().asarray(batch._cycle(pattern, library))
+    return kept
 
 
 def _recording(np: Any, rec: velmora.SampledRecording, pips: Any, smooth: bool) -> Any:

@@ -1,7 +1,7 @@
 """Integer-pip rhythmic position functions"""
 
 from collections.abc import Iterator, KeysView, Sequence, Set as AbstractSet, ValuesView
-from typing import Final, SupportsFloat, SupportsIndex, SupportsInt, TypedDict, TypeVar, Union
+from typing import Final, SupportsFloat, SupportsIndex, TypedDict, TypeVar, Union
 
 from typing_extensions import disjoint_base
 
@@ -12,9 +12,15 @@ _T = TypeVar("_T")
 _Sequence = Union[Sequence[_T], Iterator[_T], AbstractSet[_T], KeysView[_T], ValuesView[_T]]
 # Text is passed as its UTF-8 bytes; bytes and bytearray are passed as they are.
 _Text = Union[str, bytes, bytearray]
-# A converting pip: an int, a bool or an object with __index__ or __int__,
-# within the signed 32-bit range; a float is refused.
-_Pip = Union[SupportsInt, SupportsIndex]
+# A converting pip: at run time an int, a bool or an object with __index__ or
+# __int__, within the signed 32-bit range; a float is refused. The stub takes
+# only what has __index__ (int, numpy's integers), so that mypy refuses a float
+# pip, which has __int__ too (the binding's own signature reads
+# SupportsInt | SupportsIndex); an object with __int__ alone passes at run time
+# but not here. bool is a subclass of int, so mypy lets True through as a pip,
+# as the module does (it is the pip 1). A pip beyond 32 bits passes mypy and
+# raises the binding's generic TypeError at run time.
+_Pip = SupportsIndex
 # A strict pip: an int, a bool or an object with __index__, within the signed
 # 32-bit range.
 _StrictPip = SupportsIndex

@@ -127,3 +127,55 @@ def test_every_function_has_a_docstring(stub):
     # the rudiments' one-line docstrings start with their catalogue descriptions
     for e in velmora.catalogue()[:15]:
         assert ast.get_docstring(stub[e["name"]]).startswith(e["description"] + " (")
+
+
+# Each line marked "error" must be refused by mypy --strict against the stub; the others must pass.
+SNIPPET = '''\
+import velmora
+
+
+class Index:
+    def __index__(self) -> int:
+        return 3
+
+
+pip = 2.0
+pattern = velmora.SampledPattern("own", "", [(0.0, 0.0, 0.0)])
+library = velmora.PatternLibrary([pattern])
+velmora.sample("bounce", 2.0)  # error
+velmora.sample("bounce", pip)  # error
+velmora.sample(name="bounce", pip_count=0.5)  # error
+velmora.bounce(2.5)  # error
+velmora.helix(float(3))  # error
+pattern.sample(1.0)  # error
+library.sample("own", 1.5)  # error
+velmora.SampledRecording("take", ["pan"], [[0.0]], 120.0, start_pip=1.0)  # error
+velmora.SampledRecording("take", ["pan"], [[0.0]], 120.0).sample(0.0)  # error
+velmora.sample("bounce", 2)
+velmora.sample("bounce", Index())
+velmora.bounce(-1)
+velmora.sample("bounce", True)  # bool is an int to mypy, and the pip 1 to the module
+pattern.sample(3)
+library.sample("own", 4)
+velmora.SampledRecording("take", ["pan"], [[0.0]], 120, start_pip=7).sample(7)
+'''
+
+
+def test_no_float_pip_passes_mypy_strict(tmp_path):
+    import shutil
+    import subprocess
+    import sys
+
+    # The very stub that sits next to the module, alone on mypy's path.
+    stubs = tmp_path / "stubs"
+    stubs.mkdir()
+    shutil.copy(STUB, stubs / "velmora.pyi")
+    (tmp_path / "snippet.py").write_text(SNIPPET, encoding="utf-8")
+    env = dict(os.environ, MYPYPATH=str(stubs))
+    run = subprocess.run([sys.executable, "-m", "mypy", "--strict", "--no-incremental", "--cache-dir",
+                          str(tmp_path / "cache"), "snippet.py"], cwd=tmp_path, env=env,
+                         capture_output=True, text=True)
+    errors = sorted({int(m.group(1)) for m in re.finditer(r"^snippet\.py:(\d+): error:", run.stdout, re.M)})
+    want = [n for n, line in enumerate(SNIPPET.splitlines(), 1) if line.endswith("# error")]
+    assert errors == want, run.stdout[-2000:]
+    assert all("SupportsIndex" in line for line in run.stdout.splitlines() if ": error:" in line), run.stdout[-2000:]
