@@ -25,4 +25,4 @@ echo "stubtest velmora ($moddir)"
 echo "mypy --strict examples"
 python3 -m mypy --strict --cache-dir "$cache" examples/demo.py examples/animate.py examples/follow_music.py
 
-(cd "$root/tests/kit" && VELMORA_REQUIRE_BROWSER=1 python3 -m pytest -q -p no:cacheprovider .)
+(cd "$root/tests/kit" && VELMORA_REQUIRE_BROWSER=1 python3 -m pytest -q -p no:cacheprovider -n "${JOBS:-$(nproc)}" --dist loadfile .)
