@@ -9,6 +9,7 @@
   runs in the main thread. Native code is interrupted only when it returns to
   Python.
 """
+import inspect
 import os
 import reprlib
 import signal
@@ -56,9 +57,17 @@ except (ImportError, AttributeError):
     def pytest_assertrepr_compare(config, op, left, right):
         return _short_compare(op, left, right)
 else:
-    def _assertrepr_compare(config, op, left, right, *args, **kwargs):
-        short = _short_compare(op, left, right)
-        return short if short is not None else _pytest_compare(config, op, left, right, *args, **kwargs)
+    # Its parameters differ between pytest versions (config came first before
+    # 9.2): op, left and right are found by name, whatever else it takes.
+    _pytest_signature = inspect.signature(_pytest_compare)
+
+    def _assertrepr_compare(*args, **kwargs):
+        try:
+            bound = _pytest_signature.bind(*args, **kwargs).arguments
+            short = _short_compare(bound["op"], bound["left"], bound["right"])
+        except (TypeError, KeyError):
+            short = None
+        return short if short is not None else _pytest_compare(*args, **kwargs)
 
     _pytest_util.assertrepr_compare = _assertrepr_compare
 
