@@ -88,6 +88,7 @@ def beat_times(path_or_samples: Union[str, "os.PathLike[str]", IO[bytes], Sequen
         raise AudioFileError(source, f"is too short to track beats ({y.size} samples)")
     envelope = librosa.onset.onset_strength(y=y, sr=rate_f, hop_length=HOP_LENGTH)
     tempo = librosa.feature.tempo(onset_envelope=envelope, sr=rate_f, hop_length=HOP_LENGTH, aggregate=None)
+    # A tempo per frame (aggregate=None) steers the tracker from librosa 0.10.2 on; 0.10.0 takes one tempo.
     _, beats = librosa.beat.beat_track(onset_envelope=envelope, sr=rate_f, hop_length=HOP_LENGTH,
                                        bpm=tempo, units="time")
     times = np.asarray(beats, dtype=np.float64)
