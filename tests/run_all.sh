@@ -70,7 +70,10 @@ limit() {
 
 step "Installing test requirements"
 bash tests/install_debian.sh libgtest-dev libbenchmark-dev clang-14 chromium chromium-driver
-mapfile -t requirements < <(python3 tests/requirements.py test)
+# Python before 3.11 reads pyproject.toml with tomli.
+limit 600 python3 -m pip install -q "tomli>=1.1; python_version < '3.11'"
+requirements_text=$(python3 tests/requirements.py test)
+mapfile -t requirements <<<"$requirements_text"
 limit 1800 python3 -m pip install -q "${requirements[@]}"
 
 step "Package: sdist, a wheel built from it, auditwheel; installed here"
