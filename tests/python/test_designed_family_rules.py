@@ -1,0 +1,293 @@
+"""Designed families rebuilt from the rule each states at the top of its generator file.
+
+Every stored row of every member is compared, to the stored 12 decimals, with
+the row the stated rule gives when it is applied here from scratch: ribbon,
+braid and contour of the continuum collection, the depth lane of
+arm_coupled_09 to _16 (x and y are rebuilt in test_continuum_paths.py), and the
+three designed waves of the atlas (wave_scoop_warp, wave_shelf_wave,
+wave_warped_fold). A failure names the member, the first row and axis that
+differ, both values and how many rows differ.
+"""
+import bisect
+import math
+
+import pytest
+
+from support import entries, round12, smootherstep, table
+
+TWO_PI = 2.0 * math.pi
+AXES = "xyz"
+
+
+def cyc_sin(n, period):
+    """sin(2 pi n / period) from the whole phase count n, reduced to the first quarter wave."""
+    r = n % period
+    sign = 1.0
+    if r >= period // 2:
+        sign, r = -1.0, r - period // 2
+    if r > period // 4:
+        r = period // 2 - r
+    return sign * math.sin(TWO_PI * r / period) + 0.0
+
+
+def cyc_cos(n, period):
+    return cyc_sin(n + period // 4, period)
+
+
+def peak(rows):
+    return max(abs(v) for row in rows for v in row)
+
+
+def normalised(rows, to=0.82):
+    """Every coordinate scaled by to / (largest magnitude over all rows and axes)."""
+    scale = to / peak(rows)
+    return [tuple(v * scale for v in row) for row in rows]
+
+
+def assert_rows(name, expected):
+    """The stored table of `name` holds exactly the 12-decimal forms of `expected`."""
+    stored = table(name)
+    want = [tuple(round12(v) for v in row) for row in expected]
+    assert len(stored) == len(want), f"{name}: {len(stored)} rows stored, the rule gives {len(want)}"
+    bad = [(i, k) for i in range(len(want)) for k in range(3) if stored[i][k] != want[i][k]]
+    if bad:
+        i, k = bad[0]
+        rows = sorted({i for i, _ in bad})
+        pytest.fail(f"{name}: {len(rows)} of {len(want)} rows differ from the rule; first row {i}, "
+                    f"{AXES[k]} stored {stored[i][k]!r}, rule gives {want[i][k]!r} "
+                    f"(row stored {stored[i]}, rule {want[i]})")
+
+
+# --- ribbon ---------------------------------------------------------------------
+
+RIBBON_PAIRS = [(1, 2), (1, 3), (1, 4), (1, 5), (2, 3), (2, 5), (3, 4), (3, 5)]
+RIBBON_DEPTHS = {"slim": 0.11, "deep": 0.27}
+RIBBON = [(f"ribbon_{a}_{b}_{w}", a, b, d) for w, d in RIBBON_DEPTHS.items() for a, b in RIBBON_PAIRS]
+
+
+def ribbon_rule(a, b, depth, period=1024):
+    rows = []
+    for i in range(period):
+        r = (1.0 + 0.16 * cyc_cos(b * i, period)) / 1.16
+        rows.append((r * cyc_cos(a * i, period), 0.72 * r * cyc_sin(a * i, period),
+                     depth * cyc_sin(b * i, period)))
+    return normalised(rows)
+
+
+@pytest.mark.parametrize("name,a,b,depth", RIBBON, ids=[c[0] for c in RIBBON])
+def test_ribbon_follows_its_rule(name, a, b, depth):
+    assert_rows(name, ribbon_rule(a, b, depth))
+
+
+# --- braid ----------------------------------------------------------------------
+
+BRAID_PAIRS = [(1, 2), (1, 3), (1, 4), (1, 5), (2, 3), (2, 5), (3, 4), (3, 5),
+               (1, 6), (2, 7), (3, 7), (4, 5), (4, 7), (5, 6), (5, 7), (5, 8)]
+
+
+def braid_rule(a, b, period=1024):
+    d = [cyc_sin(b * i, period) * (1.0 + 0.3 * cyc_cos((a + 1) * i, period)) for i in range(period)]
+    depth_scale = 0.415 / 0.82 / max(abs(v) for v in d)
+    rows = []
+    for i in range(period):
+        r = 0.62 + 0.38 * cyc_cos(b * i, period)
+        rows.append((r * cyc_cos(a * i, period), 0.8 * r * cyc_sin(a * i, period), depth_scale * d[i]))
+    return normalised(rows)
+
+
+@pytest.mark.parametrize("a,b", BRAID_PAIRS, ids=[f"braid_{a}_{b}" for a, b in BRAID_PAIRS])
+def test_braid_follows_its_rule(a, b):
+    assert_rows(f"braid_{a}_{b}", braid_rule(a, b))
+
+
+# --- contour --------------------------------------------------------------------
+
+# p, q, ripple count k, ripple depth e, bow B, height H, left taper L
+CONTOUR_SHAPES = [
+    (0.85, 0.80, 6, 0.113, 0.037, 0.587, 0.0), (1.15, 0.85, 8, 0.088, -0.053, 0.612, 0.0),
+    (0.90, 0.90, 5, 0.127, 0.038, 0.585, 0.262), (1.25, 0.80, 7, 0.113, -0.043, 0.594, 0.258),
+    (0.80, 1.10, 10, 0.080, 0.037, 0.601, 0.0), (1.05, 0.95, 9, 0.102, -0.052, 0.569, 0.174),
+    (0.95, 0.85, 6, 0.102, 0.036, 0.591, 0.170), (1.30, 1.00, 8, 0.103, -0.052, 0.624, 0.0),
+    (0.90, 0.85, 7, 0.095, 0.039, 0.595, 0.202), (1.10, 0.80, 6, 0.110, -0.048, 0.545, 0.0),
+    (0.85, 1.05, 9, 0.094, 0.040, 0.587, 0.224), (1.20, 0.90, 10, 0.070, -0.056, 0.620, 0.0),
+    (1.00, 0.80, 5, 0.139, 0.025, 0.588, 0.262), (0.80, 0.95, 8, 0.092, -0.060, 0.590, 0.0),
+    (1.15, 1.10, 7, 0.105, 0.024, 0.615, 0.225), (0.95, 0.90, 6, 0.106, -0.042, 0.584, 0.177),
+]
+CONTOUR_FINE = 8192
+
+
+def eased_power(v, a):
+    """E(v, a) = v ((v^2 + 0.2^2) / (1 + 0.2^2))^((a - 1) / 2)."""
+    return v * ((v * v + 0.2 * 0.2) / (1.0 + 0.2 * 0.2)) ** ((a - 1.0) / 2.0)
+
+
+def contour_rule(nn, period=1024):
+    p, q, k, e, bow, height, taper = CONTOUR_SHAPES[nn - 1]
+    fine = CONTOUR_FINE
+    flip = (-1.0) ** k
+
+    def outline(cu, su, rho):
+        c, s = eased_power(cu, p), eased_power(su, q)
+        return rho * c * (1.0 - taper * (1.0 - c) / 2.0), height * rho * s + bow * (1.0 - c * c)
+
+    def paired_length(upper, lower):
+        run = [0.0]
+        for j in range(fine):
+            (a0, a1), (b0, b1) = (upper[j], upper[j + 1]), (lower[j], lower[j + 1])
+            run.append(run[j] + (math.hypot(a1[0] - a0[0], a1[1] - a0[1])
+                                 + math.hypot(b1[0] - b0[0], b1[1] - b0[1])) / 2.0)
+        return run
+
+    cu = [1.0] + [math.cos(math.pi * j / fine) for j in range(1, fine)] + [-1.0]
+    su = [0.0] + [math.sin(math.pi * j / fine) for j in range(1, fine)] + [0.0]
+    bare = paired_length([outline(c, s, 1.0) for c, s in zip(cu, su)],
+                         [outline(-c, -s, 1.0) for c, s in zip(cu, su)])
+    phase = [math.pi * length / bare[fine] for length in bare]
+    ripple = [math.cos(k * f) for f in phase]
+    run = paired_length([outline(c, s, 1.0 - e * r) for c, s, r in zip(cu, su, ripple)],
+                        [outline(-c, -s, 1.0 - e * flip * r) for c, s, r in zip(cu, su, ripple)])
+    half = period // 2
+    upper, lower = [], []
+    for i in range(half):
+        if i == 0:
+            c, s, r = 1.0, 0.0, 1.0
+        else:
+            target = run[fine] * i / half
+            j = bisect.bisect_left(run, target)
+            g = (target - run[j - 1]) / (run[j] - run[j - 1])
+            u = math.pi * (j - 1 + g) / fine
+            f = phase[j - 1] + g * (phase[j] - phase[j - 1])
+            c, s, r = math.cos(u), math.sin(u), math.cos(k * f)
+        upper.append(outline(c, s, 1.0 - e * r) + (0.0,))
+        lower.append(outline(-c, -s, 1.0 - e * flip * r) + (0.0,))
+    rows = normalised(upper + lower)
+    if nn >= 9:
+        depth = 1.0 - 0.02 * (nn - 9)
+        rows = [(x, y, depth * (0.155 * cyc_sin(2 * i, period) ** 2 - 0.075 * (1.0 - cyc_cos(2 * i, period))))
+                for i, (x, y, _) in enumerate(rows)]
+    return rows
+
+
+@pytest.mark.parametrize("nn", range(1, 17), ids=[f"contour_shaped_{nn:02d}" for nn in range(1, 17)])
+def test_contour_follows_its_rule(nn):
+    assert_rows(f"contour_shaped_{nn:02d}", contour_rule(nn))
+
+
+# --- arm_coupled ----------------------------------------------------------------
+
+ARM_PARAMS = [(0.6, 1, 2, 0.4), (0.75, 1, 3, 0.35), (0.8, 2, 3, 0.45), (0.6, 2, 5, 0.3),
+              (0.9, 1, 4, 0.5), (0.7, 3, 4, 0.45), (0.55, 3, 5, 0.5), (0.65, 2, 7, 0.3),
+              (1.2, 1, 2, 0.75), (1.3, 1, 3, 0.65), (1.15, 2, 3, 0.8), (1.4, 2, 5, 0.7),
+              (1.2, 1, 4, 0.9), (1.35, 3, 4, 0.7), (1.15, 3, 5, 0.9), (1.25, 2, 7, 0.8)]
+# The depth terms (h, a, psi) of members 09 to 16.
+ARM_DEPTH = [
+    [(1, 0.071, 0.4), (2, 0.075, 3.2), (5, 0.030, 1.8), (8, 0.010, 2.2)],
+    [(1, 0.080, 3.5), (2, 0.060, 0.3), (3, 0.035, 0.4), (7, 0.012, 5.2)],
+    [(1, 0.065, 2.7), (2, 0.070, 1.2), (4, 0.030, 1.6), (6, 0.015, 5.1)],
+    [(1, 0.075, 1.3), (2, 0.055, 0.2), (3, 0.040, 3.0), (8, 0.010, 3.9)],
+    [(1, 0.070, 1.9), (2, 0.065, 1.0), (5, 0.035, 0.7), (7, 0.012, 3.8)],
+    [(1, 0.085, 2.7), (2, 0.050, 0.7), (4, 0.030, 4.9), (6, 0.015, 5.4)],
+    [(1, 0.060, 1.8), (2, 0.080, 0.4), (3, 0.030, 3.4), (8, 0.012, 4.0)],
+    [(1, 0.078, 2.8), (2, 0.062, 5.4), (5, 0.028, 6.0), (7, 0.014, 2.9)],
+]
+
+
+def arm_rule(member, period=1024):
+    a, p, k, b = ARM_PARAMS[member - 1]
+
+    def tip(t):
+        th = TWO_PI * t
+        phi1 = a * math.sin(p * th) + 0.18 * math.sin(2.0 * th)
+        phi2 = b * math.sin(k * th + 0.4)
+        return math.sin(phi1) + 0.48 * math.sin(phi1 + phi2), -math.cos(phi1) - 0.48 * math.cos(phi1 + phi2)
+
+    scale = 0.82 / max(abs(v) for j in range(2 * period) for v in tip(j / (2 * period)))
+    terms = ARM_DEPTH[member - 9] if member >= 9 else []
+    rows = []
+    for i in range(period):
+        t = i / period
+        x, y = tip(t)
+        z = 0.0
+        for h, amplitude, psi in terms:
+            z += amplitude * (math.cos(h * (TWO_PI * t) - psi) - math.cos(psi))
+        rows.append((x * scale, y * scale, z))
+    return rows
+
+
+@pytest.mark.parametrize("member", range(1, 17), ids=[f"arm_coupled_{m:02d}" for m in range(1, 17)])
+def test_arm_coupled_follows_its_rule_on_every_axis(member):
+    assert_rows(f"arm_coupled_{member:02d}", arm_rule(member))
+
+
+# --- the three designed waves of the atlas ----------------------------------------
+
+WAVE_PERIOD = 512
+
+
+def scoop_warp(i):
+    """A crest of 0.82 over rows 64 to 192, a fall warped by u^1.137 down to -0.82 at row 384, and a
+    return warped by u^0.8204673149811601 that passes row 0 and reaches the crest again at row 576."""
+    if 64 <= i <= 192:
+        return 0.82
+    if 192 < i < 384:
+        return 0.82 - 1.64 * smootherstep(((i - 192) / 192.0) ** 1.137)
+    return -0.82 + 1.64 * smootherstep((((i - 384) % WAVE_PERIOD) / 192.0) ** 0.8204673149811601)
+
+
+SHELF_TERMS = [  # harmonic, sine and cosine coefficient
+    (1, 0.8037140762587308, 0.032620457635194056),
+    (3, 0.24298712184036178, 0.0897437483154412),
+    (5, 0.0004922647281899684, -0.009018535862957363),
+    (7, -0.029947789786318166, -0.025045675610017228),
+    (9, -0.011802152699446218, -0.02163959565166091),
+]
+
+
+def shelf_wave(i):
+    """Odd harmonics 1 to 9; the second half cycle is the first one negated."""
+    if i >= WAVE_PERIOD // 2:
+        return 0.0 - shelf_wave(i - WAVE_PERIOD // 2)
+    th = TWO_PI * (i / WAVE_PERIOD)
+    x = 0.0
+    for n, s, c in SHELF_TERMS:
+        x += s * math.sin(n * th) + c * math.cos(n * th)
+    return x
+
+
+FOLD_TERMS = [(1, 0.675286), (3, 0.395714), (5, 0.197141), (7, 0.068714), (9, 0.020286), (11, 0.005286)]
+
+
+def warped_fold(i):
+    """Odd sine harmonics 1 to 11, odd about row 0 and mirrored about row 128."""
+    def quarter(j):
+        th = TWO_PI * (j / WAVE_PERIOD)
+        x = 0.0
+        for n, size in FOLD_TERMS:
+            x += size * math.sin(n * th)
+        return x
+    if i <= 128:
+        return quarter(i)
+    if i <= 256:
+        return quarter(256 - i)
+    return 0.0 - warped_fold(i - 256)
+
+
+DESIGNED_WAVES = {"wave_scoop_warp": scoop_warp, "wave_shelf_wave": shelf_wave, "wave_warped_fold": warped_fold}
+
+
+@pytest.mark.parametrize("name", sorted(DESIGNED_WAVES))
+def test_designed_wave_follows_its_rule(name):
+    wave = DESIGNED_WAVES[name]
+    assert_rows(name, normalised([(wave(i), 0.0, 0.0) for i in range(WAVE_PERIOD)]))
+
+
+# --- coverage -----------------------------------------------------------------------
+
+def test_every_member_of_the_families_is_rebuilt():
+    rebuilt = ({c[0] for c in RIBBON} | {f"braid_{a}_{b}" for a, b in BRAID_PAIRS}
+               | {f"contour_shaped_{nn:02d}" for nn in range(1, 17)}
+               | {f"arm_coupled_{m:02d}" for m in range(1, 17)} | set(DESIGNED_WAVES))
+    listed = {n for n in entries() if n.split("_")[0] in ("ribbon", "braid", "contour")
+              or n.startswith("arm_coupled_")}
+    assert listed | set(DESIGNED_WAVES) == rebuilt
+    assert set(DESIGNED_WAVES) <= set(entries())
