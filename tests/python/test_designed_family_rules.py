@@ -291,3 +291,131 @@ def test_every_member_of_the_families_is_rebuilt():
               or n.startswith("arm_coupled_")}
     assert listed | set(DESIGNED_WAVES) == rebuilt
     assert set(DESIGNED_WAVES) <= set(entries())
+
+
+# --- rhythm_ and rudiment_ pulse trains (initial and expansion collections) ------------
+
+def circular_distance(i, c, n):
+    d = math.fmod(i - c, n)
+    if d > n / 2:
+        return d - n
+    if d <= -n / 2:
+        return d + n
+    return d
+
+
+def pulse(i, c, w, n):
+    """Raised-cosine weight 0.5 + 0.5 cos(pi d / w) within |d| < w of the centre, else 0."""
+    d = circular_distance(i, c, n)
+    return 0.0 if abs(d) >= w else 0.5 + 0.5 * math.cos(math.pi * d / w)
+
+
+def train(period, events):
+    """events: (centre, x, y, z amplitudes, half-width); the pulses of an axis add."""
+    rows = []
+    for i in range(period):
+        x = y = z = 0.0
+        for c, ax, ay, az, w in events:
+            f = pulse(i, c, w, period)
+            x += ax * f
+            y += ay * f
+            z += az * f
+        rows.append((x, y, z))
+    return rows
+
+
+def euclid(k, n):
+    return [s for s in range(n) if (s * k) % n < k]
+
+
+def sign(j):
+    return 1.0 if j % 2 == 0 else -1.0
+
+
+def sixteen_step_halves(k):
+    """E(k, 16) on a 16-pip grid in both halves of 512 pips, one alternation through both; steps
+    divisible by 4 accented (1.0), the others 0.72."""
+    events = []
+    for half in range(2):
+        for s in euclid(k, 16):
+            f = 1.0 if s % 4 == 0 else 0.72
+            events.append((256.0 * half + 16.0 * s, sign(len(events)) * (0.76 * f), -0.3 * f, 0.0, 12.0))
+    return events
+
+
+def lateral_against_vertical(nx):
+    return ([(512.0 * j / nx, sign(j) * 0.72, 0.0, 0.0, 12.0) for j in range(nx)]
+            + [(64.0 * j, 0.0, sign(j) * 0.68, 0.0, 12.0) for j in range(8)])
+
+
+def accent_groups(centres, factors, ax, ay):
+    return [(c, sign(j) * (ax * f), ay * f, 0.0, 16.0) for j, (c, f) in enumerate(zip(centres, factors))]
+
+
+def swung_answer():
+    events = []
+    for b in range(4):
+        side = 1.0 if b < 2 else -1.0
+        events.append((64.0 * b, side * (0.78 * 1.0), -0.3 * 1.0, 0.0, 8.0))
+        events.append((64.0 * b + 128.0 / 3, side * (0.78 * 0.6), -0.3 * 0.6, 0.0, 8.0))
+    return events
+
+
+RHYTHM_TRAINS = {
+    "rhythm_euclid_3_8": (256, [(32.0 * s, sign(j) * 0.8, -0.3, 0.0, 12.0) for j, s in enumerate(euclid(3, 8))]),
+    "rhythm_euclid_5_12": (256, [(256.0 * s / 12, sign(j) * 0.8, -0.3, 0.0, 12.0)
+                                 for j, s in enumerate(euclid(5, 12))]),
+    "rhythm_three_two": (256, [(256.0 * j / 3, 0.78, 0.0, 0.0, 24.0) for j in range(3)]
+                         + [(0.0, 0.0, 0.78, 0.0, 24.0), (128.0, 0.0, 0.78, 0.0, 24.0)]),
+    "rhythm_half_time": (256, [(0.0, 0.0, 0.85, 0.0, 16.0), (96.0, 0.0, 0.4675, 0.0, 16.0),
+                               (128.0, 0.85, -0.25, 0.0, 16.0), (224.0, -0.4, -0.1, 0.0, 12.0)]),
+    "rhythm_five_four": (512, lateral_against_vertical(10)),
+    "rhythm_seven_four": (512, lateral_against_vertical(14)),
+    "rhythm_euclid_7_16": (512, sixteen_step_halves(7)),
+    "rhythm_euclid_5_16": (512, sixteen_step_halves(5)),
+    "rhythm_swung_answer": (256, swung_answer()),
+    "rhythm_group_332": (512, accent_groups([0, 96, 192, 256, 352, 448], [1, 0.72, 0.86, 1, 0.72, 0.86],
+                                            0.76, -0.38)),
+    "rhythm_group_223": (448, accent_groups([0, 64, 128, 224, 288, 352], [1, 0.7, 0.85, 1, 0.7, 0.85],
+                                            0.74, -0.4)),
+    "rhythm_three_four_five": (512, [(512.0 * j / 3, 0.7, 0.0, 0.0, 24.0) for j in range(3)]
+                               + [(128.0 * j, 0.0, -0.7, 0.0, 24.0) for j in range(4)]
+                               + [(512.0 * j / 5, 0.0, 0.0, 0.55, 24.0) for j in range(5)]),
+}
+
+
+def sticking(hands, accents, half_width):
+    """Stroke k of n centred at 256 k / n; R swings +x, L -x; accents 1.0, the others 0.6."""
+    n = len(hands)
+    return [(256.0 * k / n, 1.0 if hand == "R" else -1.0, 1.0 if k in accents else 0.6, half_width)
+            for k, hand in enumerate(hands)]
+
+
+def rudiment(strokes):
+    """Each stroke swings 0.82 factor hand sideways and dips 0.42 factor, as one raised-cosine pulse."""
+    return train(256, [(c, 0.82 * f * hand, -0.42 * f, 0.0, w) for c, hand, f, w in strokes])
+
+
+FLAM = sorted(sticking("RLRLRL", (0, 3), 16.0) + [(120.0, 1.0, 0.32, 8.0), (248.0, -1.0, 0.32, 8.0)])
+RUDIMENTS = {
+    "rudiment_double_paradiddle": sticking("RLRLRRLRLRLL", (0, 6), 28.0 / 3),
+    "rudiment_paradiddle_diddle": sticking("RLRRLLLRLLRR", (0, 6), 28.0 / 3),
+    "rudiment_six_stroke": sticking("RLLRRLLRRLLR", (0, 5, 6, 11), 28.0 / 3),
+    "rudiment_flam_accent": FLAM,
+}
+
+
+@pytest.mark.parametrize("name", sorted(RHYTHM_TRAINS))
+def test_rhythm_train_follows_its_rule(name):
+    period, events = RHYTHM_TRAINS[name]
+    assert_rows(name, train(period, events))
+
+
+@pytest.mark.parametrize("name", sorted(RUDIMENTS))
+def test_rudiment_follows_its_rule(name):
+    assert_rows(name, rudiment(RUDIMENTS[name]))
+
+
+def test_every_rhythm_and_rudiment_table_is_rebuilt():
+    listed = {n for n in entries() if n.startswith(("rhythm_", "rudiment_"))}
+    assert listed == set(RHYTHM_TRAINS) | set(RUDIMENTS)
