@@ -419,3 +419,68 @@ def test_rudiment_follows_its_rule(name):
 def test_every_rhythm_and_rudiment_table_is_rebuilt():
     listed = {n for n in entries() if n.startswith(("rhythm_", "rudiment_"))}
     assert listed == set(RHYTHM_TRAINS) | set(RUDIMENTS)
+
+
+# --- akwf_ waveforms (initial collection) ------------------------------------------------
+
+AKWF_KNOTS = {
+    "akwf_round_saw": [(0, 0.007), (48, 0.588), (92, 0.46), (137.5, 0.0), (190, -0.47599104551776494),
+                       (232, -0.85), (255, -0.024)],
+    "akwf_quick_return": [(0, 0.05), (3, 0.62), (15, 0.85), (70, 0.5310531775421012), (123.5, 0.0),
+                          (248, -0.808), (255, -0.137)],
+    "akwf_multi_lobe": [(11, 0.85), (22.5, 0.0), (33, -0.42), (44.5, 0.0), (61, 0.55), (78.5, 0.0),
+                        (100, -0.50), (121.5, 0.0), (135, 0.38), (149.5, 0.0), (161, -0.662), (176.5, 0.0),
+                        (194, 0.4795517014933981), (212.5, 0.0), (234, -0.36), (255.5, 0.0)],
+    "akwf_plateau": [(0, -0.007), (35, -0.50), (75, -0.8187839355643332), (101, -0.847), (118, -0.70),
+                     (132.5, 0.0), (150, 0.78), (174, 0.85), (205, 0.80), (235, 0.45), (255, 0.013)],
+}
+
+
+def periodic_monotone_cubic(knots, n):
+    """The cyclic monotone cubic through the knots: a knot's slope is 0 where the secants either side
+    differ in sign (or one is 0), else their weighted harmonic mean with weights 2 h_j + h_(j-1) and
+    h_j + 2 h_(j-1); each stretch is the cubic Hermite segment between its knots."""
+    k = len(knots)
+    times = [t for t, _ in knots]
+    values = [v for _, v in knots]
+    h = [(times[j + 1] if j + 1 < k else times[0] + n) - times[j] for j in range(k)]
+    d = [(values[(j + 1) % k] - values[j]) / h[j] for j in range(k)]
+    m = []
+    for j in range(k):
+        dp, dn = d[j - 1], d[j]
+        if dp * dn <= 0.0:
+            m.append(0.0)
+        else:
+            w1, w2 = 2.0 * h[j] + h[j - 1], h[j] + 2.0 * h[j - 1]
+            m.append((w1 + w2) / (w1 / dp + w2 / dn))
+
+    def curve(i):
+        t = i + n if i < times[0] else i
+        j = next((q for q in range(k - 1) if times[q] <= t < times[q + 1]), k - 1)
+        s = (t - times[j]) / h[j]
+        s2 = s * s
+        s3 = s2 * s
+        e = (j + 1) % k
+        return ((2.0 * s3 - 3.0 * s2 + 1.0) * values[j] + (s3 - 2.0 * s2 + s) * h[j] * m[j]
+                + (-2.0 * s3 + 3.0 * s2) * values[e] + (s3 - s2) * h[j] * m[e])
+    return curve
+
+
+def akwf_rule(name, period=256):
+    """The drawn cycle with its mean removed, scaled so that its largest magnitude is 0.85."""
+    curve = periodic_monotone_cubic(AKWF_KNOTS[name], period)
+    x = [curve(i) for i in range(period)]
+    mean = 0.0
+    for v in x:
+        mean += v
+    mean /= period
+    return normalised([(v - mean, 0.0, 0.0) for v in x], to=0.85)
+
+
+@pytest.mark.parametrize("name", sorted(AKWF_KNOTS))
+def test_akwf_follows_its_rule(name):
+    assert_rows(name, akwf_rule(name))
+
+
+def test_every_akwf_table_is_rebuilt():
+    assert {n for n in entries() if n.startswith("akwf_")} == set(AKWF_KNOTS)
