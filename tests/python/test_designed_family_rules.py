@@ -484,3 +484,76 @@ def test_akwf_follows_its_rule(name):
 
 def test_every_akwf_table_is_rebuilt():
     assert {n for n in entries() if n.startswith("akwf_")} == set(AKWF_KNOTS)
+
+
+# --- groove_ excerpts (initial collection) -------------------------------------------------
+
+# Voice weights: sideways x, vertical y, half-widths of the x and y pulses in pips.
+GROOVE_VOICES = {
+    "a": {"kick": (-0.027, -0.40, 12, 10), "snare": (0.631, 0.444, 10, 14), "accent": (0.0, 0.0, 10, 10),
+          "hat": (0.079, 0.0, 6, 6), "open_hat": (-0.189, 0.0, 10, 10), "ghost": (0.197, 0.211, 8, 8)},
+    "b": {"kick": (-0.087, -0.529, 12, 10), "snare": (0.701, 0.304, 10, 14), "accent": (1.0, 0.318, 10, 14),
+          "hat": (-0.053, 0.036, 6, 6), "open_hat": (-0.309, 0.044, 10, 10), "ghost": (0.201, 0.214, 8, 8)},
+}
+# Closed hi-hats on every eighth (accented 0.9 on the beats, else 0.6): their performed offsets.
+GROOVE_HAT_OFFSETS = {
+    "a": [0.6, 1.2, 0.8, 1.0, 0.9, -0.4, 0.4, 1.1, 0.5, 1.6, 0.6, 1.3, 0.5, 0.2, 0.4, 1.8],
+    "b": [0.1, 0.6, 1.0, 0.9, 0.5, 1.4, 0.9, -0.3, 1.2, 0.4, 0.3, 0.7, 0.6, 1.3, 0.1, -6.0],
+}
+# The other hits: sixteenth, performed offset in pips, voice, velocity.
+GROOVE_HITS = {
+    "a": [(0, -0.4, "kick", 1.0), (3, 1.2, "kick", 0.7), (6, 1.3, "kick", 0.8), (10, -0.8, "kick", 0.75),
+          (16, -0.8, "kick", 0.95), (19, 1.0, "kick", 0.7), (22, 0.5, "kick", 0.8), (27, 0.9, "kick", 0.7),
+          (4, 2.7, "snare", 0.92), (12, 2.6, "snare", 1.0), (20, 3.0, "snare", 0.93), (28, 2.6, "snare", 0.95),
+          (7, 1.9, "ghost", 0.5), (9, 2.4, "ghost", 0.45), (13, -5.8, "ghost", 0.55), (15, 2.0, "ghost", 0.5),
+          (23, 1.5, "ghost", 0.5), (25, 2.6, "ghost", 0.45), (31, 1.7, "ghost", 0.5), (30, -1.6, "open_hat", 1.0)],
+    "b": [(0, -0.4, "kick", 1.0), (6, -1.6, "kick", 0.8), (9, -2.2, "kick", 0.75), (14, 0.4, "kick", 0.7),
+          (16, 0.8, "kick", 0.95), (19, 2.8, "kick", 0.75), (24, -1.3, "kick", 0.8), (26, 1.6, "kick", 0.7),
+          (4, 0.0, "accent", 1.0), (15, 1.5, "accent", 1.0115), (12, 2.4, "snare", 0.95), (20, 2.5, "snare", 1.0),
+          (28, 2.7, "snare", 0.92), (7, 2.2, "ghost", 0.5), (13, -6.3, "ghost", 0.5), (21, -5.6, "ghost", 0.55),
+          (23, 2.0, "ghost", 0.45), (27, 1.4, "ghost", 0.5), (29, 2.9, "ghost", 0.45), (31, 1.1, "ghost", 0.5),
+          (30, -1.6, "open_hat", 0.9)],
+}
+# Per table and axis: the measured lowest and highest row and the tone exponent gamma.
+GROOVE_AXES = {
+    "groove_a_played": ((-0.220435, 0.674498, 1.002936319889130), (-0.305881, 0.485902, 1.000813149016383)),
+    "groove_a_grid": ((-0.220472, 0.648819, 0.999817382191304), (-0.306614, 0.468031, 0.981470226796403)),
+    "groove_b_played": ((-0.306504, 1.0, 0.999190771920086), (-0.428659, 0.419079, 1.031024137982754)),
+    "groove_b_grid": ((-0.283083, 1.0, 1.003189364770871), (-0.412142, 0.37708, 0.974720688637884)),
+}
+
+
+def groove_rule(name, period=512):
+    excerpt, quantised = name.split("_")[1], name.endswith("_grid")
+    voices = GROOVE_VOICES[excerpt]
+    hits = ([(2 * k, off, "hat", 0.9 if (2 * k) % 4 == 0 else 0.6)
+             for k, off in enumerate(GROOVE_HAT_OFFSETS[excerpt])] + GROOVE_HITS[excerpt])
+    lanes = []
+    for axis, (lo, hi, gamma) in enumerate(GROOVE_AXES[name]):
+        raw = []
+        for i in range(period):
+            v = 0.0
+            for sixteenth, offset, voice, velocity in hits:
+                t = 16.0 * sixteenth + offset
+                if quantised:  # the nearest sixteenth, wrapped into the cycle
+                    centre = math.fmod(16.0 * math.floor(t / 16.0 + 0.5) + period, period)
+                else:
+                    centre = math.fmod(t + period, period)
+                wx, wy, hx, hy = voices[voice]
+                weight = wx if axis == 0 else wy
+                if voice == "hat" and axis == 0 and (sixteenth // 2) % 2 != 0:  # hats swing sides by eighths
+                    weight = -weight
+                v += velocity * weight * pulse(i, centre, hx if axis == 0 else hy, period)
+            raw.append(v + 0.04 * math.sin(TWO_PI * 2 * i / period + axis * math.pi / 2))
+        low, high = min(raw), max(raw)
+        lanes.append([lo + (hi - lo) * math.pow((v - low) / (high - low), gamma) for v in raw])
+    return [(x, y, 0.0) for x, y in zip(*lanes)]
+
+
+@pytest.mark.parametrize("name", sorted(GROOVE_AXES))
+def test_groove_follows_its_rule(name):
+    assert_rows(name, groove_rule(name))
+
+
+def test_every_groove_table_is_rebuilt():
+    assert {n for n in entries() if n.startswith("groove_")} == set(GROOVE_AXES)
