@@ -8,8 +8,10 @@
 //   E(v, a) = v ((v^2 + 0.04) / 1.04)^((a - 1) / 2)
 // is the signed power sign(v) |v|^a eased through zero (0.04 = 0.2^2): it is
 // exact at v = +-1, follows |v|^a away from 0 and, unlike the plain power,
-// turns smoothly where v crosses 0, so the edge has no corner or kink. The
-// outline point of an angle u and a ripple phase f is
+// turns smoothly where v crosses 0, so the edge has no corner or kink. Its
+// 0.04 and 1.04 are the doubles 0.2 * 0.2 and 1 + 0.2 * 0.2, not the literals
+// 0.04 and 1.04, which move some stored values by one unit of the twelfth
+// decimal. The outline point of an angle u and a ripple phase f is
 //   c = E(cos u, p),  s = E(sin u, q),  rho = 1 - e cos(k f)
 //   Q(u, f) = (rho c (1 - L (1 - c) / 2),  H rho s + B (1 - c^2)).
 // The ripples are spaced evenly along the edge and the edge is travelled at
