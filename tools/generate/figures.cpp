@@ -102,9 +102,13 @@ void check_library(const std::vector<Collection>& all) {
         for (const Pattern& p : col.patterns) {
             for (const Row& r : p.rows) {
                 for (std::size_t a = 0; a < 3; ++a) {
-                    require(r[a] >= kBounds[a][0] && r[a] <= kBounds[a][1],
-                            "pattern " + p.name + ": " + "xyz"[a] + " = " + text12(r[a]) + " lies outside " +
-                                text12(kBounds[a][0]) + " to " + text12(kBounds[a][1]));
+                    // The message is built only for a value out of bounds: a million rows pass.
+                    const bool inside = r[a] >= kBounds[a][0] && r[a] <= kBounds[a][1];
+                    if (!inside) {
+                        require(false, "pattern " + p.name + ": " + "xyz"[a] + " = " + text12(r[a]) +
+                                           " lies outside " + text12(kBounds[a][0]) + " to " +
+                                           text12(kBounds[a][1]));
+                    }
                     for (std::size_t side = 0; side < 2; ++side) {
                         if (r[a] == kBounds[a][side]) {
                             reached[a][side].insert(col.key + ":" + p.name);
