@@ -399,13 +399,23 @@ def flutter(d):
              soft(raw[i][2] + 0.06 * d.ghost[i], 0.25, 0.04)) for i in range(n)]
 
 
+def dive_depth(d):
+    """The dive's depth before its ceiling C."""
+    V = d.V
+    out = []
+    for i in range(d.n):
+        plunge = sum(o.velocity * raised_pulse(i, o.time + 16.0, 16.0, d.n) for o in d.onsets["bass"])
+        out.append(0.57 * (plunge + 0.5 * V["kick"][i] + 0.4 * V["snare"][i] + 0.2 * V["hat"][i]) + 0.08 * d.drift[i])
+    return out
+
+
 def dive(d):
     n, V = d.n, d.V
     raw = lay(n, sided(gestures(d, "kick", (0.34, -0.10, 0.0)) + gestures(d, "snare", (0.26, 0.08, 0.0))))
+    depth = dive_depth(d)
     rows = []
     for i in range(n):
-        plunge = sum(o.velocity * raised_pulse(i, o.time + 16.0, 16.0, n) for o in d.onsets["bass"])
-        z = 0.57 * (plunge + 0.5 * V["kick"][i] + 0.4 * V["snare"][i] + 0.2 * V["hat"][i]) + 0.08 * d.drift[i]
+        z = depth[i]
         y = raw[i][1] + 0.06 * V["bass"][i] + 0.04 * V["tom"][i] - 0.03 * V["hat"][i] + 0.05 * d.ghost[i]
         rows.append((soft(raw[i][0] + 0.12 * d.late[i], 0.44, 0.05), soft(y, 0.16, 0.03), cap(z, 0.92, 0.02)))
     return rows

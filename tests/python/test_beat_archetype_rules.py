@@ -24,7 +24,9 @@ STYLES = {
     "trap_trills": "two hat tuplets, one a thirty-second roll",
     "house_jack": "swung kicks and hats, clap ghosts",
     "techno_polymeter": "a tom cycle over three bars",
-    "grime_half": "long rests, where the float between hits shows",
+    "grime_half": "rests of 60 rows, where the float between hits shows",
+    "gqom_space": "rests of 44 rows, the shortest that float; toms and bass cues",
+    "bassline": "bass cues that take the dive into its ceiling, swung hats",
 }
 MOTIONS = list(B.ARCHETYPES)
 
@@ -62,6 +64,9 @@ def test_the_styles_sound_every_lane():
     tuplet_lanes = {sc.lanes[[n for n, _, _ in sc.lanes].index(t[0])][1] for sc in scores.values() for t in sc.tuplets}
     assert {"hat", "snare"} <= tuplet_lanes
     assert {sc.bars for sc in scores.values()} == {1, 2, 3, 4}
+    # Kicks and snares at one time share a side; the dive's depth meets the bend of its ceiling.
+    assert any(len({o.time for o in d[s].onsets["kick"]} & {o.time for o in d[s].onsets["snare"]}) for s in STYLES)
+    assert any(max(map(abs, B.dive_depth(d[s]))) > 0.92 - 0.02 for s in STYLES)
 
 
 @pytest.mark.parametrize("motion", MOTIONS)
