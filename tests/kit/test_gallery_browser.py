@@ -351,22 +351,72 @@ def card_dot(d, i):
                             "return [+c.getAttribute('cx'), +c.getAttribute('cy')]")
 
 
+def drawn_at(pip):
+    """circle's card dot at `pip` as the page draws it: the row quantised to 1/127, in units of 100 for 1."""
+    o = velmora.sample("circle", pip)
+    return [round(round(o.x * 127) * 100 / 127, 1), round(-round(o.y * 127) * 100 / 127, 1)]
+
+
+# The page's two time sources, requestAnimationFrame and performance.now, replaced by a clock that moves,
+# and runs the frames waiting on it, only when the test says (until the page is loaded again).
+HELD_CLOCK = """
+    const held = window.heldClock = {now: 1000, frames: []};
+    window.requestAnimationFrame = f => held.frames.push(f);
+    performance.now = () => held.now;"""
+FRAME_AT = """
+    const held = window.heldClock, due = held.frames;
+    held.now = arguments[0];
+    held.frames = [];
+    for (const f of due) f(held.now);
+    return [window.velmoraGallery.pip(), held.frames.length]"""
+
+
 def test_play_moves_the_dot_in_time(page):
     page.find_element("id", "bpm").clear()
-    page.find_element("id", "bpm").send_keys("240")
+    page.find_element("id", "bpm").send_keys("240")       # 4 beats a second: 256 pips a second
     page.execute_script("window.velmoraGallery.seek(16)")
-    assert card_dot(page, CIRCLE) == [100.0, 0.0]
+    assert card_dot(page, CIRCLE) == drawn_at(16) == [100.0, 0.0]
+    page.execute_script(HELD_CLOCK)
+    try:
+        page.find_element("id", "play").click()           # at 1000 ms on the held clock
+        # Frames at chosen times: the pip is 16 + 0.256 a millisecond, rounded (170.67 to 171 at 1666.67 ms).
+        last = 16
+        for ms, pip in ((1062.5, 32), (1125, 48), (1250, 80), (1000 + 2000 / 3, 187), (3000, 528)):
+            assert drawn_at(pip) != drawn_at(last)        # each frame moves the dot: a dot left behind fails
+            shown, waiting = page.execute_script(FRAME_AT, ms)
+            assert (shown, waiting) == (pip, 1), f"a frame at {ms} ms shows pip {shown} and asks for {waiting} more"
+            assert card_dot(page, CIRCLE) == drawn_at(pip), f"circle's dot after the frame at {ms} ms (pip {pip})"
+            last = pip
+        page.find_element("id", "play").click()           # pause: the next frame is the last
+        assert page.execute_script(FRAME_AT, 3500) == [528, 0]
+        assert card_dot(page, CIRCLE) == drawn_at(528)
+        page.execute_script("window.heldClock.now = 4000")
+        page.find_element("id", "play").click()           # play on from where it stopped, at 4000 ms
+        assert page.execute_script(FRAME_AT, 4000) == [528, 1]
+        assert page.execute_script(FRAME_AT, 4062.5) == [544, 1]
+        assert card_dot(page, CIRCLE) == drawn_at(544)
+        page.find_element("id", "play").click()
+        assert page.execute_script(FRAME_AT, 4100) == [544, 0]
+    finally:
+        page.refresh()                                    # the browser's own clock again, nothing playing
+        wait_ready(page)
+    assert page.execute_script("return window.heldClock") is None
+
+    # On the browser's own clock (and the bpm from the address): the pip moves, by no more than the time
+    # the two clicks took allows, however busy the machine.
+    page.execute_script("window.velmoraGallery.seek(16)")
+    page.execute_script("return new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))")
+    assert page.execute_script("return window.velmoraGallery.bpm()") == 240 and card_dot(page, CIRCLE) == [100.0, 0.0]
     start = time.monotonic()
     page.find_element("id", "play").click()
     time.sleep(0.6)
+    while page.execute_script("return window.velmoraGallery.pip()") == 16 and time.monotonic() < start + 10:
+        time.sleep(0.05)                                  # no frame yet: a very busy machine
     page.find_element("id", "play").click()
     elapsed = time.monotonic() - start
     pip = page.execute_script("return window.velmoraGallery.pip()")
-    # 240 bpm is 256 pips a second from pip 16: the page's clock ran at most as long as the two clicks
-    # took to reach it, however busy the machine, and the dot shows the pattern at the clock's pip.
-    assert 16 < pip <= 16 + 256 * elapsed + 16
-    o = velmora.circle(pip)
-    assert card_dot(page, CIRCLE) == [round(round(o.x * 127) * 100 / 127, 1), round(-round(o.y * 127) * 100 / 127, 1)]
+    assert 16 < pip <= 16 + 256 * elapsed + 16, (pip, elapsed)
+    assert card_dot(page, CIRCLE) == drawn_at(pip)
 
 
 def enter_bpm(d, text):
