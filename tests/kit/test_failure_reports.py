@@ -22,6 +22,8 @@ import time
 ROWS = bytes(range(256)) * 100
 OTHER = ROWS[:1000] + bytes((b * 7 + 3) % 256 for b in ROWS[1000:])
 NAMES = [f"pattern_{k}" for k in range(20000)]
+# A page of a few lines, one of them long, as the gallery's with its embedded rows.
+PAGE = "<html>\\n<title>gallery</title>\\n" + ROWS.hex() + " stray words " + OTHER.hex() + "\\n</html>\\n"
 
 
 def test_bytes():
@@ -34,6 +36,22 @@ def test_list():
 
 def test_text():
     assert ROWS.hex() == OTHER.hex()
+
+
+def test_table_inside_a_tuple():
+    assert (ROWS, "table") == (OTHER, "table")
+
+
+def test_table_inside_a_dict():
+    assert {"name": "table", "rows": ROWS} == {"name": "table", "rows": OTHER}
+
+
+def test_rows_inside_a_list():
+    assert [list(ROWS)] == [list(ROWS[:-1])]
+
+
+def test_not_in_a_long_page():
+    assert "stray words" not in PAGE
 
 
 def test_short_lists_keep_pytest_report():
@@ -58,12 +76,17 @@ def run_pytest(tmp_path, *args, timeout_env="900"):
 def test_long_comparisons_are_reported_by_their_first_difference(tmp_path):
     run, took = run_pytest(tmp_path, "-k", "not hangs")
     out = run.stdout
-    assert run.returncode == 1 and "4 failed" in out, out[-3000:]
+    assert run.returncode == 1 and "8 failed" in out, out[-3000:]
     assert took < 30, took
     assert "bytes of length 25600 == bytes of length 25600" in out
     assert "first difference at index 1000: 232 != 91" in out
     assert "first difference at index 100: 'pattern_100' != 'pattern_100x'" in out
     assert "first difference at index 2000: 'e' != '5'" in out
+    # Long values held in short ones: the difference is found inside them.
+    assert "tuple of length 2 == tuple of length 2" in out and "first difference at [0][1000]: 232 != 91" in out
+    assert "dict of length 2 == dict of length 2" in out and "first difference at ['rows'][1000]: 232 != 91" in out
+    assert "equal up to [0][25599], where the right ends" in out
+    assert "found at index 51231, in " in out
     assert "At index 2 diff: 3 != 4" in out     # short values keep pytest's own report
     assert len(out) < 20000, len(out)
 
@@ -73,3 +96,11 @@ def test_a_test_that_runs_too_long_is_stopped(tmp_path):
     assert run.returncode == 1 and "1 failed" in run.stdout, run.stdout[-3000:]
     assert "ran longer than 2 s (VELMORA_TEST_TIMEOUT)" in run.stdout
     assert took < 30, took
+
+
+def test_this_suite_runs_with_the_bounds():
+    # The suites run from their own directories (tests/kit, tests/python): the conftest above them is
+    # the one that puts the short report in front of pytest's.
+    from _pytest.assertion import util
+    assert util.assertrepr_compare.__module__ == "conftest"
+    assert os.path.samefile(sys.modules["conftest"].__file__, CONFTEST)

@@ -270,31 +270,80 @@ def screen_centre(d, selector):
                             "return [r.left + r.width / 2, r.top + r.height / 2, r.width, r.height]", selector)
 
 
+def offset_from_centre(d, dot, panel):
+    """How far `dot` is drawn right of and above the centre of `panel` on screen, in its width and height."""
+    x, y, _, _ = screen_centre(d, dot)
+    cx, cy, w, h = screen_centre(d, panel)
+    return (x - cx) / w, (cy - y) / h
+
+
+def y_extent(d, selector):
+    """(top, bottom) in their own units of the drawings `selector` finds, all together."""
+    return tuple(d.execute_script("""
+        const boxes = Array.from(document.querySelectorAll(arguments[0]), e => e.getBBox());
+        if (!boxes.length) throw new Error('nothing matches ' + arguments[0]);
+        return [Math.min(...boxes.map(b => b.y)), Math.max(...boxes.map(b => b.y + b.height))]""", selector))
+
+
+def below_centre(name):
+    """The rows of a pattern whose y dips below the centre and never rises above it, quantised."""
+    rows = np.rint(batch.sample_period(name) * 127).astype(int)
+    assert rows[:, 1].max() == 0 > rows[:, 1].min(), (name, rows[:, 1].min(), rows[:, 1].max())
+    return rows
+
+
+# circle at pip 32 is (0, 1, 0) and at pip 16 is (1, 0, 0); helix at pip 32 is y = 1 at z = 90 / 127.
+CARD = f'.card[data-i="{CIRCLE}"] svg'
+AT_32 = [(f"{CARD} > g:nth-of-type(1) circle.dot", f"{CARD} > rect.panel:nth-of-type(1)", "card, x-y"),
+         (f"{CARD} > g:nth-of-type(2) circle.dot", f"{CARD} > rect.panel:nth-of-type(2)", "card, side view"),
+         ("#d-path circle.dot", "#d-path", "detail, path"),
+         ("#d-side circle.dot", "#d-side", "detail, side view"),
+         ("#d-stage circle.ball.main", "#d-stage", "detail, moving object")]
+
+
 def test_y_is_drawn_up(page):
-    # circle: pip 16 is (1, 0), pip 32 is (0, 1): right of the centre, then above it.
-    assert velmora.circle(32).y == 1.0 and velmora.circle(16).x == 1.0
-    page.execute_script(f"window.velmoraGallery.open('circle'); window.velmoraGallery.seek(32)")
+    at32, at16, helix = velmora.sample("circle", 32), velmora.sample("circle", 16), velmora.sample("helix", 32)
+    assert abs(at32.x) < 1e-12 and at32.y == 1.0 and at16.x == 1.0 and abs(at16.y) < 1e-12
+    assert helix.y == 1.0 and round(helix.z * 127) == 90
+    page.execute_script("window.velmoraGallery.open('circle', 'helix'); window.velmoraGallery.seek(32)")
     page.find_element("id", "d-run").click()          # stop the detail clock at 32
     page.execute_script("window.velmoraGallery.seek(32)")
-    card = f'.card[data-i="{CIRCLE}"]'
-    for dot, panel in ((f"{card} svg g circle.dot", f"{card} rect.panel"), ("#d-path circle.dot", "#d-path"),
-                       ("#d-stage circle.ball.main", "#d-stage")):
-        x, y, _, _ = screen_centre(page, dot)
-        cx, cy, w, h = screen_centre(page, panel)
-        assert abs(x - cx) < 0.02 * w and cy - y > 0.3 * h, dot      # straight above the centre
-    # The path itself: step_touch dips below the centre and never rises above it.
-    rows = np.rint(batch.sample_period("step_touch") * 127).astype(int)
-    lo, hi = int(rows[:, 1].min()), int(rows[:, 1].max())
-    assert hi == 0 > lo, (lo, hi)
-    top, height = page.execute_script(
-        "const b = document.querySelector('.card[data-i=\"4\"] svg > g path.path').getBBox(); return [b.y, b.height]")
-    assert top == pytest.approx(-rows[:, 1].max() * 100 / 127, abs=0.2)
-    assert top + height == pytest.approx(-rows[:, 1].min() * 100 / 127, abs=0.2)
+    assert page.find_element("id", "d-side").is_displayed()        # helix has depth: the side view is shown
+    for dot, panel, what in AT_32:
+        right, up = offset_from_centre(page, dot, panel)
+        assert abs(right) < 0.02 and up > 0.3, \
+            f"{what}: circle's dot at pip 32 (y = 1) is drawn {right:+.2f} of the panel's width right of its centre " \
+            f"and {up:+.2f} of its height above it, not straight above it"
+    right, up = offset_from_centre(page, "#d-side circle.dot.cmp", "#d-side")
+    assert right > 0.1 and up > 0.3, f"detail, side view: helix's dot at pip 32 (y = 1, z > 0) is drawn {right:+.2f} " \
+                                     f"of the panel's width right of its centre and {up:+.2f} of its height above it"
     page.execute_script("window.velmoraGallery.seek(16)")
-    for dot, panel in ((f"{card} svg g circle.dot", f"{card} rect.panel"), ("#d-stage circle.ball.main", "#d-stage")):
-        x, y, _, _ = screen_centre(page, dot)
-        cx, cy, w, h = screen_centre(page, panel)
-        assert x - cx > 0.3 * w and abs(y - cy) < 0.02 * h, dot     # straight right of it
+    for dot, panel, what in (c for c in AT_32 if "side" not in c[2]):       # (side views: no x)
+        right, up = offset_from_centre(page, dot, panel)
+        assert right > 0.3 and abs(up) < 0.02, \
+            f"{what}: circle's dot at pip 16 (x = 1, y = 0) is drawn {right:+.2f} of the panel's width right of " \
+            f"its centre and {up:+.2f} of its height above it, not straight right of it"
+
+    # The paths: each of these patterns dips below the centre and never rises above it, so every drawing of
+    # its y spans from the centre down (SVG's y grows downwards: from 0 to +|lowest y| in drawing units).
+    flat, deep = below_centre("step_touch"), below_centre("rhythm_three_four_five")
+    deep_card = f'.card[data-i="{velmora_kit.lookup("rhythm_three_four_five").index}"] svg'
+    page.execute_script("window.velmoraGallery.open('rhythm_three_four_five')")
+    drawings = [(flat, '.card[data-i="4"] svg > g:nth-of-type(1) path.path', 100, "step_touch's card, x-y path"),
+                (flat, '.card[data-i="4"] polyline.ax.y', 30, "step_touch's card, y over time"),
+                (deep, f"{deep_card} > g:nth-of-type(1) path.path", 100, "rhythm_three_four_five's card, x-y path"),
+                (deep, f"{deep_card} > g:nth-of-type(2) path.path", 100, "rhythm_three_four_five's card, side view"),
+                (deep, "#d-path > path.path", 100, "rhythm_three_four_five's detail, x-y path"),
+                (deep, "#d-side > path.path", 100, "rhythm_three_four_five's detail, side view"),
+                (deep, "#d-axes > polyline.ax.y", 100, "rhythm_three_four_five's detail, y over time")]
+    for rows, selector, scale, what in drawings:
+        page.execute_script("document.querySelector(arguments[0]).scrollIntoView({block: 'center'})",
+                            selector.split(" ")[0])
+        page.execute_script("return new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))")
+        want = (-rows[:, 1].max() * scale / 127, -rows[:, 1].min() * scale / 127)
+        top, bottom = y_extent(page, selector)
+        assert top == pytest.approx(want[0], abs=0.2) and bottom == pytest.approx(want[1], abs=0.2), \
+            f"{what}: y drawn from {top:.1f} to {bottom:.1f}, want {want[0]:.1f} to {want[1]:.1f} (from the centre down)"
 
 
 def card_dot(d, i):
@@ -302,22 +351,72 @@ def card_dot(d, i):
                             "return [+c.getAttribute('cx'), +c.getAttribute('cy')]")
 
 
+def drawn_at(pip):
+    """circle's card dot at `pip` as the page draws it: the row quantised to 1/127, in units of 100 for 1."""
+    o = velmora.sample("circle", pip)
+    return [round(round(o.x * 127) * 100 / 127, 1), round(-round(o.y * 127) * 100 / 127, 1)]
+
+
+# The page's two time sources, requestAnimationFrame and performance.now, replaced by a clock that moves,
+# and runs the frames waiting on it, only when the test says (until the page is loaded again).
+HELD_CLOCK = """
+    const held = window.heldClock = {now: 1000, frames: []};
+    window.requestAnimationFrame = f => held.frames.push(f);
+    performance.now = () => held.now;"""
+FRAME_AT = """
+    const held = window.heldClock, due = held.frames;
+    held.now = arguments[0];
+    held.frames = [];
+    for (const f of due) f(held.now);
+    return [window.velmoraGallery.pip(), held.frames.length]"""
+
+
 def test_play_moves_the_dot_in_time(page):
     page.find_element("id", "bpm").clear()
-    page.find_element("id", "bpm").send_keys("240")
+    page.find_element("id", "bpm").send_keys("240")       # 4 beats a second: 256 pips a second
     page.execute_script("window.velmoraGallery.seek(16)")
-    assert card_dot(page, CIRCLE) == [100.0, 0.0]
+    assert card_dot(page, CIRCLE) == drawn_at(16) == [100.0, 0.0]
+    page.execute_script(HELD_CLOCK)
+    try:
+        page.find_element("id", "play").click()           # at 1000 ms on the held clock
+        # Frames at chosen times: the pip is 16 + 0.256 a millisecond, rounded (170.67 to 171 at 1666.67 ms).
+        last = 16
+        for ms, pip in ((1062.5, 32), (1125, 48), (1250, 80), (1000 + 2000 / 3, 187), (3000, 528)):
+            assert drawn_at(pip) != drawn_at(last)        # each frame moves the dot: a dot left behind fails
+            shown, waiting = page.execute_script(FRAME_AT, ms)
+            assert (shown, waiting) == (pip, 1), f"a frame at {ms} ms shows pip {shown} and asks for {waiting} more"
+            assert card_dot(page, CIRCLE) == drawn_at(pip), f"circle's dot after the frame at {ms} ms (pip {pip})"
+            last = pip
+        page.find_element("id", "play").click()           # pause: the next frame is the last
+        assert page.execute_script(FRAME_AT, 3500) == [528, 0]
+        assert card_dot(page, CIRCLE) == drawn_at(528)
+        page.execute_script("window.heldClock.now = 4000")
+        page.find_element("id", "play").click()           # play on from where it stopped, at 4000 ms
+        assert page.execute_script(FRAME_AT, 4000) == [528, 1]
+        assert page.execute_script(FRAME_AT, 4062.5) == [544, 1]
+        assert card_dot(page, CIRCLE) == drawn_at(544)
+        page.find_element("id", "play").click()
+        assert page.execute_script(FRAME_AT, 4100) == [544, 0]
+    finally:
+        page.refresh()                                    # the browser's own clock again, nothing playing
+        wait_ready(page)
+    assert page.execute_script("return window.heldClock") is None
+
+    # On the browser's own clock (and the bpm from the address): the pip moves, by no more than the time
+    # the two clicks took allows, however busy the machine.
+    page.execute_script("window.velmoraGallery.seek(16)")
+    page.execute_script("return new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))")
+    assert page.execute_script("return window.velmoraGallery.bpm()") == 240 and card_dot(page, CIRCLE) == [100.0, 0.0]
     start = time.monotonic()
     page.find_element("id", "play").click()
     time.sleep(0.6)
+    while page.execute_script("return window.velmoraGallery.pip()") == 16 and time.monotonic() < start + 10:
+        time.sleep(0.05)                                  # no frame yet: a very busy machine
     page.find_element("id", "play").click()
     elapsed = time.monotonic() - start
     pip = page.execute_script("return window.velmoraGallery.pip()")
-    # 240 bpm is 256 pips a second from pip 16: the page's clock ran at most as long as the two clicks
-    # took to reach it, however busy the machine, and the dot shows the pattern at the clock's pip.
-    assert 16 < pip <= 16 + 256 * elapsed + 16
-    o = velmora.circle(pip)
-    assert card_dot(page, CIRCLE) == [round(round(o.x * 127) * 100 / 127, 1), round(-round(o.y * 127) * 100 / 127, 1)]
+    assert 16 < pip <= 16 + 256 * elapsed + 16, (pip, elapsed)
+    assert card_dot(page, CIRCLE) == drawn_at(pip)
 
 
 def enter_bpm(d, text):
