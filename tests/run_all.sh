@@ -98,7 +98,9 @@ limit 2400 env VELMORA_TABLES_DIR="$tables" bash tests/run_python_sanitized.sh
 step "Native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELMORA_BUILD_TESTS=ON -DVELMORA_SANITIZE=ON -DVELMORA_TABLES_DIR="$tables" >/dev/null
-limit 1800 cmake --build build/sanitize -j "$jobs"
+# The test programs only: the Python module is built by the step before, and
+# the kit's native part, configured beside it, is not run under the sanitizers.
+limit 1800 cmake --build build/sanitize -j "$jobs" --target velmora_native_tests velmora_generator_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   limit 900 ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
