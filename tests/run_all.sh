@@ -5,7 +5,10 @@
 #   2. the package as a user gets it (tests/run_package.sh build): the sdist,
 #      a wheel built from it alone, repaired by auditwheel to its manylinux
 #      tag, and installed here; this is the one build of the Python module;
-#   3. the Python suite against the installed package;
+#   3. the repaired wheel installed alone into a fresh virtual environment,
+#      the checks of the distribution's files and metadata, and the sdist's
+#      own Python suite against it (tests/run_package.sh check): the Python
+#      suite's one plain run;
 #   4. the kit: stubtest of the typed stub, mypy --strict on the examples, the
 #      kit's tests and the gallery in headless Chromium (tests/run_kit.sh);
 #   5. the native library and its GoogleTest suite (ctest); this build's
@@ -16,10 +19,7 @@
 #   7. the native suite under ThreadSanitizer (tests/run_threads.sh);
 #   8. the libFuzzer targets, each for a bounded time (tests/run_fuzz.sh);
 #   9. the installed CMake package, used by two C++ programs through
-#      find_package(velmora);
-#  10. the repaired wheel installed alone into a fresh virtual environment,
-#      the checks of the distribution's files and metadata, and the sdist's
-#      own Python suite against it (tests/run_package.sh check).
+#      find_package(velmora).
 # Any failure or sanitizer report stops the run with a non-zero status. Every
 # step runs under a time limit, so that a run that fails slowly (a hang, a
 # runaway diff) still ends well inside CI's; the times of the steps are
@@ -80,8 +80,8 @@ step "Package: sdist, a wheel built from it, auditwheel; installed here"
 limit 2400 bash tests/run_package.sh build
 limit 600 python3 -m pip install -q --force-reinstall --no-deps build/package/wheelhouse/velmora-*.whl
 
-step "Python tests"
-(cd "$root/tests/python" && limit 1200 python3 -m pytest -q -p no:cacheprovider -n "$jobs" .)
+step "Package: the repaired wheel alone in a fresh environment, its checks, the Python suite"
+limit 1800 bash tests/run_package.sh check
 
 step "Kit: stub check, typed examples, kit tests, gallery in a browser"
 limit 900 bash tests/run_kit.sh
@@ -118,9 +118,6 @@ cmake -S examples/cpp -B build/consumer -G Ninja -DCMAKE_PREFIX_PATH="$root/buil
 limit 600 cmake --build build/consumer -j "$jobs"
 ./build/consumer/velmora_example
 ./build/consumer/velmora_game_loop
-
-step "Package: the repaired wheel alone in a fresh environment, the sdist's tests"
-limit 1800 bash tests/run_package.sh check
 
 finish_step
 current=""
