@@ -15,6 +15,7 @@ import time
 import numpy as np
 
 import velmora
+from interleave import best_of_interleaved
 from velmora_kit import Player, batch, sample_at
 
 NAME = "beat_house_classic_orbit"
@@ -99,16 +100,12 @@ def main():
         ("sample_at, fractional, smooth", lambda: sample_at(NAME, frac, smooth=True)),
         ("sample_at, fractional, linear", lambda: sample_at(NAME, frac)),
     ]
-    times = {label: [] for label, _ in many}
-    for _ in range(max(5, args.rounds // 3)):
-        for label, fn in many:
-            t = time.perf_counter()
-            fn()
-            times[label].append(time.perf_counter() - t)
-    base = min(times[many[0][0]])
-    print(f"{n} pips of {NAME} in one call, best of {len(times[many[0][0]])} interleaved runs")
+    runs = max(5, args.rounds // 3)
+    best = best_of_interleaved(many, runs)
+    base = best[many[0][0]]
+    print(f"{n} pips of {NAME} in one call, best of {runs} interleaved runs")
     for label, _ in many:
-        b = min(times[label])
+        b = best[label]
         print(f"  {label:38s} {b * 1e3:7.2f} ms   {b / base:5.2f} x batch.sample")
 
 

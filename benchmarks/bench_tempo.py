@@ -16,6 +16,7 @@ import time
 import numpy as np
 
 import velmora
+from interleave import best_of_interleaved
 from velmora_kit import Player, TempoMap, TempoPoint
 
 NAME = "beat_house_classic_orbit"
@@ -72,16 +73,12 @@ def main():
         ("TempoMap.pips, 1200 points", lambda: drifting.pips(s)),
         ("TempoMap.seconds, 1200 points", lambda: drifting.seconds(p)),
     ]
-    times = {label: [] for label, _ in many}
-    for _ in range(max(5, args.rounds // 3)):
-        for label, fn in many:
-            t = time.perf_counter()
-            fn()
-            times[label].append(time.perf_counter() - t)
-    base = min(times[many[0][0]])
-    print(f"{args.times} times in one call, best of {len(times[many[0][0]])} interleaved runs")
+    runs = max(5, args.rounds // 3)
+    best = best_of_interleaved(many, runs)
+    base = best[many[0][0]]
+    print(f"{args.times} times in one call, best of {runs} interleaved runs")
     for label, _ in many:
-        b = min(times[label])
+        b = best[label]
         print(f"  {label:36s} {b * 1e3:7.2f} ms   {b / base:6.1f} x the formula")
 
 

@@ -93,6 +93,22 @@ def _numpy() -> Any:
     return _np
 
 
+def _real_vector(values: Any, name: str) -> Any:
+    """`values` as a one-dimensional numpy array of integers or floats (an empty one as float64),
+    refusing masked arrays, other dtypes and other shapes; no copy is made here."""
+    np = _numpy()
+    if isinstance(values, np.ma.MaskedArray):
+        raise TypeError(f"{name} must not be a masked array")
+    a = np.asarray(values)
+    if a.size == 0:
+        a = a.astype(np.float64)
+    if a.dtype.kind not in "iuf":
+        raise TypeError(f"{name} must be real numbers, not {a.dtype}")
+    if a.ndim != 1:
+        raise ValueError(f"{name} must be one-dimensional, not of shape {a.shape}")
+    return a
+
+
 def numpy_available() -> bool:
     """True when numpy can be imported (batch sampling works)."""
     try:

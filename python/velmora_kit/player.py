@@ -240,16 +240,7 @@ class Player:
     def offsets(self, seconds: "npt.ArrayLike") -> "FloatArray":
         """The offsets at every time of a one-dimensional array, as (n, 3) float64; its last time becomes now."""
         np = batch._numpy()
-        if isinstance(seconds, np.ma.MaskedArray):
-            raise TypeError("seconds must not be a masked array")
-        s = np.asarray(seconds)
-        if s.size == 0:
-            s = s.astype(np.float64)
-        if s.dtype.kind not in "iuf":
-            raise TypeError(f"seconds must be real numbers, not {s.dtype}")
-        if s.ndim != 1:
-            raise ValueError(f"seconds must be one-dimensional, not of shape {s.shape}")
-        s = np.ascontiguousarray(s, dtype=np.float64)
+        s = np.ascontiguousarray(batch._real_vector(seconds, "seconds"), dtype=np.float64)
         out: "FloatArray" = np.empty((s.shape[0], 3), dtype=np.float64)
         if self._constant:
             self._mix.offsets(s, out)

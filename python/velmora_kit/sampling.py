@@ -85,17 +85,9 @@ def _scalar_pip(pip: object) -> float:
 
 
 def _pip_array(np: Any, pips: Any) -> Any:
-    if isinstance(pips, np.ma.MaskedArray):
-        raise TypeError("pips must not be a masked array")
     if not isinstance(pips, np.ndarray) and not isinstance(pips, (list, tuple)):
         pips = list(pips)
-    a = np.asarray(pips)
-    if a.size == 0:
-        a = a.astype(np.float64)
-    if a.dtype.kind not in "iuf":
-        raise TypeError(f"pips must be real numbers, not {a.dtype}")
-    if a.ndim != 1:
-        raise ValueError(f"pips must be one-dimensional, not of shape {a.shape}")
+    a = batch._real_vector(pips, "pips")
     if a.dtype.kind in "iu" and a.size and (int(a.min()) < -(2**31) or int(a.max()) > 2**31 - 1):
         raise OverflowError(_RANGE)  # before any large integer is rounded into range
     return np.ascontiguousarray(a, dtype=np.float64)
