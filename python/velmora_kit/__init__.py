@@ -8,55 +8,73 @@
   along a smooth monotone curve;
 - ``velmora_kit.Player``: patterns played against a clock for a render loop, changed now, on
   the next beat or bar, with a crossfade;
-- ``velmora_kit.patterns``: every built-in with its collection and family, and ``find``;
+- ``velmora_kit.patterns``: the module of every built-in with its collection and family
+  (``list_patterns()``), ``find``, ``lookup``, ``styles()`` and ``BEAT_MOTIONS``;
 - ``velmora_kit.gallery``: ``python -m velmora_kit.gallery gallery.html`` writes a static page
   showing every built-in.
 - ``velmora_kit.TempoMap``: clock time to fractional pips and back through tempo changes, ramps and
   meters, from a bpm, a MIDI file (``velmora[midi]``), beat times or audio (``velmora[audio]``);
-  it needs numpy and is imported on first use, so the rest of the kit works without it.
+  it needs numpy, so the rest of the kit works without it.
+
+Submodules and the names below are imported on first use (``velmora_kit.Player``,
+``from velmora_kit import find``), so that ``import velmora_kit`` itself stays quick.
 """
-from typing import TYPE_CHECKING, Any
-
 from ._version import __version__
-from .patterns import COLLECTIONS, FAMILIES, PatternInfo, find, lookup, patterns
-from .player import Change, Player
-from .sampling import sample_at
-from .timing import pips_for_frame, pips_from_seconds, round_half_away, seconds_from_pips
 
+# The module of each public name, imported when the name is first asked for.
+_HOMES = {
+    "COLLECTIONS": "patterns",
+    "FAMILIES": "patterns",
+    "PatternInfo": "patterns",
+    "find": "patterns",
+    "list_patterns": "patterns",
+    "lookup": "patterns",
+    "Change": "player",
+    "Player": "player",
+    "sample_at": "sampling",
+    "pips_for_frame": "timing",
+    "pips_from_seconds": "timing",
+    "round_half_away": "timing",
+    "seconds_from_pips": "timing",
+    "Meter": "tempo",
+    "TempoMap": "tempo",
+    "TempoPoint": "tempo",
+}
+_SUBMODULES = ("audio", "batch", "gallery", "midi", "patterns", "player", "sampling", "tempo", "timing")
+
+__all__ = ["__version__", *sorted(_HOMES, key=str.lower)]
+
+TYPE_CHECKING = False
 if TYPE_CHECKING:
+    from . import audio, batch, gallery, midi, patterns, player, sampling, tempo, timing
+    from .patterns import COLLECTIONS, FAMILIES, PatternInfo, find, list_patterns, lookup
+    from .player import Change, Player
+    from .sampling import sample_at
     from .tempo import Meter, TempoMap, TempoPoint
+    from .timing import pips_for_frame, pips_from_seconds, round_half_away, seconds_from_pips
 
-_TEMPO_NAMES = ("Meter", "TempoMap", "TempoPoint")
+
+def _load(module: str, asked: str) -> object:
+    from importlib import import_module
+
+    try:
+        return import_module("." + module, __name__)
+    except ImportError as e:
+        if module != "tempo" or e.name != "numpy":
+            raise
+        raise ImportError(f'velmora_kit.{asked} needs numpy: pip install "velmora[numpy]"', name="numpy") from e
 
 
-def __getattr__(name: str) -> Any:
-    if name in _TEMPO_NAMES:
-        try:
-            from . import tempo
-        except ImportError as e:
-            if e.name != "numpy":
-                raise
-            raise ImportError(f'velmora_kit.{name} needs numpy: pip install "velmora[numpy]"', name="numpy") from e
-        return getattr(tempo, name)
+def __getattr__(name: str) -> object:
+    home = _HOMES.get(name)
+    if home is not None:
+        value = getattr(_load(home, name), name)
+        globals()[name] = value
+        return value
+    if name in _SUBMODULES:
+        return _load(name, name)
     raise AttributeError(f"module 'velmora_kit' has no attribute {name!r}")
 
 
-__all__ = [
-    "__version__",
-    "COLLECTIONS",
-    "Change",
-    "FAMILIES",
-    "Meter",
-    "PatternInfo",
-    "Player",
-    "TempoMap",
-    "TempoPoint",
-    "find",
-    "lookup",
-    "patterns",
-    "pips_for_frame",
-    "pips_from_seconds",
-    "round_half_away",
-    "sample_at",
-    "seconds_from_pips",
-]
+def __dir__() -> "list[str]":
+    return sorted(set(globals()) | set(__all__) | set(_SUBMODULES))

@@ -35,9 +35,10 @@ library's own names alike, up to 262144 rows of cycles per library and as many
 for the built-ins, the oldest dropped first); every pip is then answered
 natively from the cycle. A library's cycles are kept for that library object
 only, while it lives. A ``SampledPattern`` is sampled natively pip by pip. An
-unknown name raises the module's own ValueError, "Unknown dance rudiment: "
-followed by the name; like the module's, that message stops at a NUL byte in
-the name (``"bou\\0nce"`` gives "Unknown dance rudiment: bou"). A library's
+unknown name raises ValueError with the module's own message, "Unknown dance
+rudiment: " followed by the name (like the module's, it stops at a NUL byte in
+the name: ``"bou\\0nce"`` gives "Unknown dance rudiment: bou"), then the closest
+known names, if any are close ("; did you mean bounce?"). A library's
 names are answered by its native ``sample``: a Python subclass that overrides
 ``sample`` is not consulted.
 
@@ -213,9 +214,21 @@ def _cycle(pattern: Any, library: Optional[velmora.PatternLibrary]) -> Any:
     name = _text(name)
     # A library keeps the meaning of every built-in name and only adds names,
     # so a built-in is answered from the built-ins with or without one.
-    if library is None or cycles is None or _native.is_builtin(name):
-        return _BUILTIN.add(name, _native.builtin_cycle(name))
-    return cycles.add(name, _native.library_cycle(library, name))
+    try:
+        if library is None or cycles is None or _native.is_builtin(name):
+            return _BUILTIN.add(name, _native.builtin_cycle(name))
+        return cycles.add(name, _native.library_cycle(library, name))
+    except ValueError as e:
+        raise _with_hint(e, name, library) from None
+
+
+def _with_hint(error: ValueError, name: Union[str, bytes], library: Optional[velmora.PatternLibrary]) -> ValueError:
+    """The module's error for an unknown name, its message followed by the closest names there are."""
+    if not str(error).startswith("Unknown dance rudiment"):
+        return error
+    from .patterns import pattern_hint
+
+    return ValueError(f"{error}{pattern_hint(name, library)}")
 
 
 _FLOAT32: Dict[Any, bool] = {}   # the usual ways of naming the two dtypes, once numpy is there
@@ -242,9 +255,12 @@ def period_of(pattern: Pattern, library: Optional[velmora.PatternLibrary] = None
     if isinstance(pattern, velmora.SampledPattern):
         return pattern.period_pips
     name = _text(_name(pattern))
-    if library is None:
-        return _native.period(name)
-    return _native.library_period(library, name)
+    try:
+        if library is None:
+            return _native.period(name)
+        return _native.library_period(library, name)
+    except ValueError as e:
+        raise _with_hint(e, name, library) from None
 
 
 def sample(pattern: Pattern, pips: Union[Iterable[SupportsIndex], "npt.NDArray[np.integer[Any]]"], *,
@@ -258,9 +274,10 @@ def sample(pattern: Pattern, pips: Union[Iterable[SupportsIndex], "npt.NDArray[n
     float32 with dtype=numpy.float32; with `out` (a C-contiguous writable array of shape (n, 3),
     float64 or float32) it is `out`, filled.
 
-    Raises ValueError "Unknown dance rudiment: <name>" for an unknown name, OverflowError for a pip
-    outside 32 bits, TypeError for booleans, floats, masked arrays and a `library` that is not a
-    PatternLibrary; see the module's documentation for the rest.
+    Raises ValueError "Unknown dance rudiment: <name>" (then "; did you mean ...?" when a known
+    name is close) for an unknown name, OverflowError for a pip outside 32 bits, TypeError for
+    booleans, floats, masked arrays and a `library` that is not a PatternLibrary; see the module's
+    documentation for the rest.
     """
     # A name whose cycle is kept, and no out: straight to the native sampler.
     if type(pattern) is str and out is None:

@@ -26,15 +26,23 @@ catalogue holds at run time. Entries of a PatternLibrary's own patterns (after
 the built-ins) are collection ``library``, family ``library``.
 """
 
-import difflib
+from __future__ import annotations
+
 import math
 import numbers
 import operator
-from dataclasses import dataclass
 from functools import lru_cache
-from typing import Any, FrozenSet, Iterable, List, Optional, Sequence, Tuple, Union
 
 import velmora
+
+# Type checkers alone read these names, so that importing this module loads no typing (nor difflib).
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Any, FrozenSet, Iterable, List, Optional, Sequence, Tuple, Union
+
+    _Choice = Union[None, str, Iterable[str]]
+    _Number = Union[None, int, Iterable[int]]
+    _Beats = Union[None, float, Iterable[float]]
 
 PROCEDURAL_MOTION = (
     "bounce", "sway", "circle", "figure_eight", "step_touch", "box_step", "helix", "clay_background",
@@ -72,27 +80,63 @@ _PREFIXES = sorted(((f + "_", f) for f in EARLY_FAMILIES + ATLAS_FAMILIES + CONT
                    key=lambda p: -len(p[0]))
 
 __all__ = [
-    "PatternInfo", "COLLECTIONS", "FAMILIES", "BEAT_MOTIONS", "UnknownPatternError", "classify", "patterns",
-    "find", "lookup", "styles",
+    "PatternInfo", "COLLECTIONS", "FAMILIES", "BEAT_MOTIONS", "UnknownPatternError", "classify", "list_patterns",
+    "find", "lookup", "styles", "did_you_mean",
 ]
 
 
-@dataclass(frozen=True)
-class PatternInfo:
-    """One catalogue entry with its collection and family."""
+_FIELDS = ("index", "name", "description", "period_pips", "dimensions", "collection", "family", "style", "motion")
 
+
+class PatternInfo:
+    """One catalogue entry with its collection and family (immutable, compared and hashed by value).
+
+    - index: position in the catalogue (0 is bounce);
+    - name, description, period_pips, dimensions: as the catalogue lists them;
+    - collection, family: see the module's documentation;
+    - style: the drum style of a ``beat_<style>_<motion>`` pattern (``four_floor`` ...), otherwise None;
+    - motion: the motion archetype of a ``beat_<style>_<motion>`` pattern (``bounce`` ...), otherwise None.
+    """
+
+    __slots__ = _FIELDS
     index: int
-    """Position in the catalogue (0 is bounce)."""
     name: str
     description: str
     period_pips: int
     dimensions: int
     collection: str
     family: str
-    style: Optional[str] = None
-    """The drum style of a ``beat_<style>_<motion>`` pattern (``four_floor`` ...), otherwise None."""
-    motion: Optional[str] = None
-    """The motion archetype of a ``beat_<style>_<motion>`` pattern (``bounce`` ...), otherwise None."""
+    style: Optional[str]
+    motion: Optional[str]
+
+    def __init__(self, index: int, name: str, description: str, period_pips: int, dimensions: int,
+                 collection: str, family: str, style: Optional[str] = None, motion: Optional[str] = None) -> None:
+        for field, value in zip(_FIELDS, (index, name, description, period_pips, dimensions, collection, family,
+                                          style, motion)):
+            object.__setattr__(self, field, value)
+
+    def _values(self) -> Tuple[Any, ...]:
+        return tuple(getattr(self, f) for f in _FIELDS)
+
+    def __setattr__(self, field: str, value: Any) -> None:
+        raise AttributeError(f"cannot assign to field {field!r}: a PatternInfo is immutable")
+
+    def __delattr__(self, field: str) -> None:
+        raise AttributeError(f"cannot delete field {field!r}: a PatternInfo is immutable")
+
+    def __repr__(self) -> str:
+        return "PatternInfo(" + ", ".join(f"{f}={getattr(self, f)!r}" for f in _FIELDS) + ")"
+
+    def __eq__(self, other: object) -> bool:
+        if other.__class__ is not self.__class__:
+            return NotImplemented
+        return self._values() == other._values()  # type: ignore[attr-defined, no-any-return]
+
+    def __hash__(self) -> int:
+        return hash(self._values())
+
+    def __reduce__(self) -> Tuple[Any, ...]:
+        return (PatternInfo, self._values())
 
     @property
     def period_beats(self) -> float:
@@ -183,7 +227,7 @@ def _library(library: Any) -> Optional[velmora.PatternLibrary]:
     return library
 
 
-def patterns(library: Optional[velmora.PatternLibrary] = None) -> List[PatternInfo]:
+def list_patterns(library: Optional[velmora.PatternLibrary] = None) -> List[PatternInfo]:
     """Every built-in pattern (and, with `library`, the library's own after them) in catalogue order."""
     _library(library)
     builtins = _builtins()
@@ -193,6 +237,27 @@ def patterns(library: Optional[velmora.PatternLibrary] = None) -> List[PatternIn
             out.append(PatternInfo(i, e["name"], e["description"], e["period_pips"], e["dimensions"],
                                    LIBRARY, LIBRARY))
     return out
+
+
+# The former name of list_patterns, for code that imports it from this module.
+patterns = list_patterns
+
+
+def did_you_mean(names: Union[str, Sequence[str]], known: Sequence[str], n: int = 3) -> str:
+    """"; did you mean a, b?" naming the known names closest to `names` (up to `n` each), or "" when none is close."""
+    import difflib
+
+    close = [m for u in ([names] if isinstance(names, str) else names)
+             for m in difflib.get_close_matches(u, known, n=n, cutoff=0.6)]
+    return f"; did you mean {', '.join(dict.fromkeys(close))}?" if close else ""
+
+
+def pattern_hint(name: Union[str, bytes], library: Optional[velmora.PatternLibrary] = None) -> str:
+    """The suggestion for a pattern name the module does not know: the closest names of the built-ins
+    (and of `library`'s own), as ``did_you_mean`` words it."""
+    text = name.decode("utf-8", "replace") if isinstance(name, bytes) else name
+    source = library if isinstance(library, velmora.PatternLibrary) else velmora
+    return did_you_mean(text[:200], [e["name"] for e in source.catalogue()])
 
 
 class UnknownPatternError(KeyError):
@@ -210,18 +275,11 @@ def lookup(name: str, library: Optional[velmora.PatternLibrary] = None) -> Patte
     """
     if not isinstance(name, str):
         raise TypeError(f"name must be a str, not {type(name).__name__}")
-    entries = patterns(_library(library))
+    entries = list_patterns(_library(library))
     for p in entries:
         if p.name == name:
             return p
-    close = difflib.get_close_matches(name, [p.name for p in entries], n=3, cutoff=0.6)
-    hint = f"; did you mean {', '.join(close)}?" if close else ""
-    raise UnknownPatternError(f"unknown pattern {name[:80]!r}{hint}")
-
-
-_Choice = Union[None, str, Iterable[str]]
-_Number = Union[None, int, Iterable[int]]
-_Beats = Union[None, float, Iterable[float]]
+    raise UnknownPatternError(f"unknown pattern {name[:80]!r}{did_you_mean(name, [p.name for p in entries])}")
 
 
 def _items(value: Any, single: Any) -> List[Any]:
@@ -244,8 +302,7 @@ def _choices(what: str, value: _Choice, known: Sequence[str]) -> Optional[Frozen
     chosen = frozenset(items)
     unknown = sorted(chosen.difference(known))
     if unknown:
-        hints = [m for u in unknown for m in difflib.get_close_matches(u, known, n=1)]
-        hint = f"; did you mean {', '.join(dict.fromkeys(hints))}?" if hints else ""
+        hint = did_you_mean(unknown, known, n=1)
         listing = f"; known: {', '.join(known)}" if len(known) <= 30 else ""
         raise ValueError(f"unknown {what} {', '.join(unknown)}{hint}{listing}")
     return chosen
@@ -343,7 +400,7 @@ def find(
     bs = _beats(period_beats)
     ws = words_of(words)
     return [
-        p for p in patterns(library)
+        p for p in list_patterns(library)
         if (cs is None or p.collection in cs)
         and (fs is None or p.family in fs)
         and (ss is None or p.style in ss)

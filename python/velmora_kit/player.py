@@ -44,14 +44,15 @@ patterns that a completed crossfade had fully replaced by now (a render loop onl
 Errors (each leaves the player as it was): a bpm that is not finite and positive, a NaN or
 infinite time, a blend that is negative or not finite, a gain that is not finite, an `at` that is
 not one of the three: ValueError; text or booleans where numbers go, a restart that is not a
-bool: TypeError; an unknown name: ValueError "Unknown dance rudiment: <name>"; a time whose pip
+bool: TypeError; an unknown name: ValueError "Unknown dance rudiment: <name>" (then "; did you
+mean ...?" when a known name is close); a time whose pip
 falls outside the signed 32-bit range: OverflowError. numpy is needed for ``offsets`` and for
 ``play`` (the kit's batch sampling reads the pattern's cycle).
 """
 
 import math
 import numbers
-from typing import TYPE_CHECKING, Any, NamedTuple, Optional, Tuple, Union
+from typing import TYPE_CHECKING, Any, Dict, Literal, NamedTuple, Optional, Tuple, Union
 
 import velmora
 
@@ -76,6 +77,8 @@ else:
 __all__ = ["Player", "Change"]
 
 Pattern = Union[str, bytes, velmora.SampledPattern]
+At = Literal["now", "beat", "bar"]
+"""Where a change starts: now, on the next beat, on the next bar line."""
 _METHODS = ("pips", "seconds", "next_bar_pip", "bar_beat")
 BEATS_PER_BAR = 4
 _BAR = BEATS_PER_BAR * timing.PIPS_PER_BEAT
@@ -154,6 +157,7 @@ class Player:
         if not isinstance(smooth, bool):
             raise TypeError("smooth must be True or False")
         start = _finite("start_seconds", start_seconds)
+        self._shown: Dict[str, Tuple[str, float]] = {}   # what each layer was last asked to play, for the repr
         if all(callable(getattr(tempo, m, None)) for m in _METHODS):
             self._clock: Any = tempo
             self._mix = _native.Mixer(smooth, False, 1.0, start)
@@ -187,7 +191,7 @@ class Player:
             raise ValueError("the clock gave NaN pips")
         return p
 
-    def _change(self, layer: str, cycle: Any, at: str, blend_beats: float, gain: float, restart: bool) -> Change:
+    def _change(self, layer: str, cycle: Any, at: At, blend_beats: float, gain: float, restart: bool) -> Change:
         if not isinstance(layer, str):
             raise TypeError("layer must be a str")
         if not isinstance(at, str):
@@ -213,7 +217,7 @@ class Player:
         self._mix.add(layer, cycle, g, -math.inf if first else start, end - start, restart, now_pip)
         return Change(start, end, float(self._clock.seconds(start)), float(self._clock.seconds(end)))
 
-    def play(self, pattern: Pattern, *, at: str = "now", blend_beats: float = 0.0, gain: float = 1.0,
+    def play(self, pattern: Pattern, *, at: At = "now", blend_beats: float = 0.0, gain: float = 1.0,
              restart: bool = False, library: Optional[velmora.PatternLibrary] = None,
              layer: str = "main") -> Change:
         """Changes `layer` to `pattern` (a built-in name, a SampledPattern, or a name of `library`).
@@ -224,11 +228,24 @@ class Player:
         replaces it. Returns the change's start and end as pips and clock seconds.
         """
         from .sampling import cycle_of
-        return self._change(layer, cycle_of(pattern, library), at, blend_beats, gain, restart)
+        change = self._change(layer, cycle_of(pattern, library), at, blend_beats, gain, restart)
+        self._shown[layer] = (pattern if isinstance(pattern, str) else
+                              pattern.decode("utf-8", "replace") if isinstance(pattern, bytes) else
+                              f"SampledPattern {pattern.name!r}", change.start_pip)
+        return change
 
-    def stop(self, *, at: str = "now", blend_beats: float = 0.0, layer: str = "main") -> Change:
+    def stop(self, *, at: At = "now", blend_beats: float = 0.0, layer: str = "main") -> Change:
         """Fades `layer` out to silence (0, 0, 0), with the timing of ``play``."""
-        return self._change(layer, None, at, blend_beats, 1.0, False)
+        change = self._change(layer, None, at, blend_beats, 1.0, False)
+        self._shown[layer] = ("stop", change.start_pip)
+        return change
+
+    def __repr__(self) -> str:
+        clock = repr(self._clock)
+        clock = clock if len(clock) <= 100 else clock[:97] + "..."
+        layers = "; ".join(f"{layer}: {what} from pip {start:g}" for layer, (what, start) in self._shown.items())
+        return (f"<velmora_kit.Player on {clock}; {'smooth' if self.smooth else 'linear'}; now {self.now:g} s"
+                f"{'; ' + layers if layers else '; nothing played'}>")
 
     def offset(self, seconds: float) -> Tuple[float, float, float]:
         """The summed offset (x, y, z) at clock time `seconds`, which becomes now."""

@@ -19,13 +19,14 @@ of a loop is followed by its first):
 
 Either way a value lies between the two rows around it, so within [-1, 1]. A recording answers
 from its first pip to its last (inclusive) and raises IndexError "Pip outside non-looping
-recording" for anything else; at its two ends the smooth curve takes its end tangent from the
+recording" for anything else, followed by the pip (and its index in an array) and the span; at its two ends the smooth curve takes its end tangent from the
 end row's one secant. A recording's rows are read through its own ``sample``, only those from
 the row before the smallest pip asked to two after the largest.
 
 Errors: a NaN pip raises ValueError; a pip outside the signed 32-bit range, infinities included,
 OverflowError; booleans, text and arrays of anything but real numbers TypeError; an array of
-more than one dimension ValueError; an unknown name ValueError "Unknown dance rudiment: <name>".
+more than one dimension ValueError; an unknown name ValueError "Unknown dance rudiment: <name>",
+then the closest known names when some are close ("; did you mean bounce?").
 numpy is needed (the optional extra ``velmora[numpy]``).
 """
 
@@ -118,7 +119,13 @@ def _recording(np: Any, rec: velmora.SampledRecording, pips: Any, smooth: bool) 
     lo, hi = float(pips.min()), float(pips.max())
     if math.isnan(lo) or math.isnan(hi) or not (-(2**31) <= lo and hi <= 2**31 - 1) or lo < first or hi > last:
         # the native call reports the first bad pip with its own error
-        _native.sample_span(np.zeros((1, out.shape[1])), first, first, first, pips, out, smooth)
+        try:
+            _native.sample_span(np.zeros((1, out.shape[1])), first, first, first, pips, out, smooth)
+        except IndexError as e:
+            k = int(np.argmax((pips < first) | (pips > last)))
+            where = f" (index {k})" if pips.shape[0] > 1 else ""
+            raise IndexError(f"{e}: pip {float(pips[k])!r}{where} is outside {rec.name!r}, "
+                             f"which spans pips {first} to {last}") from None
     a = max(first, math.floor(lo) - 1)
     b = min(last, math.floor(hi) + 2)
     block = np.array([rec.sample(p) for p in range(a, b + 1)], dtype=np.float64)

@@ -24,10 +24,10 @@ RANGE = r"pips must lie in the signed 32-bit range \[-2147483648, 2147483647\]"
 
 def first_of_each_collection():
     seen = {}
-    for p in velmora_kit.patterns():
+    for p in velmora_kit.list_patterns():
         seen.setdefault(p.collection, p)
     # and the last built-in, whatever collection ends the catalogue
-    return list(seen.values()) + [velmora_kit.patterns()[-1]]
+    return list(seen.values()) + [velmora_kit.list_patterns()[-1]]
 
 
 def expected(sample, pips):
@@ -79,7 +79,7 @@ def test_caller_pattern_and_library():
     assert_same_bits(batch.sample_period("own_noise", library=lib), np.array(rows))
     assert_same_bits(batch.sample_period("helix", library=lib), batch.sample_period("helix"))
     assert batch.period_of("own_noise", lib) == 37 and batch.period_of(own) == 37
-    with pytest.raises(ValueError, match="^Unknown dance rudiment: own_noise$"):
+    with pytest.raises(ValueError, match="^Unknown dance rudiment: own_noise$"):   # nothing close to suggest
         batch.sample("own_noise", [0])
 
 
@@ -279,17 +279,21 @@ BAD_NAMES = [
      "^pattern must be a pattern name \\(str\\) or a velmora.SampledPattern, not int$"),
     ("pattern-none", lambda: batch.sample_period(None), TypeError, "not NoneType$"),
     ("pattern-surrogate", lambda: batch.sample("\udcff", [0]), TypeError, "cannot be encoded as UTF-8$"),
-    ("unknown", lambda: batch.sample("meter_2", [0]), ValueError, "^Unknown dance rudiment: meter_2$"),
-    ("unknown-capital", lambda: batch.sample_period("Bounce"), ValueError, "^Unknown dance rudiment: Bounce$"),
+    # The module's message, then the closest names of the built-ins (and the library's own) if any are close.
+    ("unknown", lambda: batch.sample("meter_2", [0]), ValueError,
+     "^Unknown dance rudiment: meter_2; did you mean meter_3_2, meter_2_3, meter_3_2_2\\?$"),
+    ("unknown-capital", lambda: batch.sample_period("Bounce"), ValueError,
+     "^Unknown dance rudiment: Bounce; did you mean bounce\\?$"),
     ("unknown-empty", lambda: batch.period_of(""), ValueError, "^Unknown dance rudiment: $"),
     ("unknown-in-library", lambda: batch.sample("own_trio", range(5000), library=LIB), ValueError,
-     "^Unknown dance rudiment: own_trio$"),
+     "^Unknown dance rudiment: own_trio; did you mean own_tri\\?$"),
     ("unknown-own-without-library", lambda: batch.sample("own_tri", [0]), ValueError,
      "^Unknown dance rudiment: own_tri$"),
-    # The module's own message stops at a NUL byte in the name; the kit passes it on as it is.
-    ("unknown-with-nul", lambda: batch.sample("bou\0nce", [0]), ValueError, "^Unknown dance rudiment: bou$"),
+    # The module's own message stops at a NUL byte in the name; the kit passes it on as it is, then suggests.
+    ("unknown-with-nul", lambda: batch.sample("bou\0nce", [0]), ValueError,
+     "^Unknown dance rudiment: bou; did you mean bounce\\?$"),
     ("unknown-with-nul-library", lambda: batch.sample("own\0tri", [0], library=LIB), ValueError,
-     "^Unknown dance rudiment: own$"),
+     "^Unknown dance rudiment: own; did you mean own_tri\\?$"),
     ("uninitialised-library", lambda: batch.sample("own_tri", [0], library=velmora.PatternLibrary.__new__(
         velmora.PatternLibrary)), TypeError, "created without its constructor"),
     ("uninitialised-pattern", lambda: batch.sample(velmora.SampledPattern.__new__(velmora.SampledPattern), [0]),
@@ -302,8 +306,9 @@ def fresh(pips):
 
 # Every unknown name by every route: one pip, many pips, a period, a period's length.
 BAD_NAMES += [(f"unknown-{label}-{route}", lambda name=name, call=call: call(name), ValueError,
-               "^" + PREFIX + name + "$")
-              for label, name in [("meter_2", "meter_2"), ("empty", ""), ("capital", "Bounce")]
+               "^" + PREFIX + name + hint + "$")
+              for label, name, hint in [("meter_2", "meter_2", "; did you mean meter_3_2, meter_2_3, meter_3_2_2\\?"),
+                                        ("empty", "", ""), ("capital", "Bounce", "; did you mean bounce\\?")]
               for route, call in [("pip", lambda n: batch.sample(n, [0])), ("many", lambda n: batch.sample(n, range(5000))),
                                   ("period", batch.sample_period), ("period_of", batch.period_of)]]
 
@@ -396,12 +401,12 @@ def test_libraries_that_claim_equality_keep_apart():
 
 def test_kept_cycles_stay_within_their_budget():
     # Sampling every built-in once holds about a million rows of cycles; the kit keeps at most its budget.
-    for info in velmora_kit.patterns():
+    for info in velmora_kit.list_patterns():
         batch.sample(info.name, [1])
     assert batch._BUILTIN.rows <= batch.CACHE_ROWS
     assert batch._BUILTIN.rows == sum(c.period for c in batch._BUILTIN.by_name.values())
     # the dropped ones come back, right, when asked for again
-    first = velmora_kit.patterns()[0].name
+    first = velmora_kit.list_patterns()[0].name
     assert_same_bits(batch.sample(first, range(64)), expected(lambda p: velmora.sample(first, p), range(64)))
 
 

@@ -45,7 +45,7 @@ def test_dancefloor_without_club_and_procedural_names_later():
 
 
 def test_every_builtin_is_classified_in_collection_order():
-    ps = velmora_kit.patterns()
+    ps = velmora_kit.list_patterns()
     assert len(ps) == len(velmora.catalogue())
     assert [p.index for p in ps] == list(range(len(ps)))
     assert all(p.collection in COLLECTIONS and p.family in velmora_kit.FAMILIES for p in ps)
@@ -54,7 +54,7 @@ def test_every_builtin_is_classified_in_collection_order():
 
 
 def test_complete_collections_take_their_registry_positions():
-    ps = velmora_kit.patterns()
+    ps = velmora_kit.list_patterns()
     at = 15
     checked = 0
     for c in COLLECTIONS[1:]:
@@ -122,7 +122,7 @@ def test_find_refuses_unknown_choices(kwargs):
 
 def test_library_patterns_come_last():
     lib = velmora.PatternLibrary([velmora.SampledPattern("wiggle", "Test orbit", [(0, 0.5, 0), (0, -0.5, 0)])])
-    ps = velmora_kit.patterns(lib)
+    ps = velmora_kit.list_patterns(lib)
     assert ps[-1] == velmora_kit.PatternInfo(len(velmora.catalogue()), "wiggle", "Test orbit", 2, 2,
                                              "library", "library")
     assert [p.name for p in velmora_kit.find("orbit", collection="library", library=lib)] == ["wiggle"]
@@ -130,7 +130,7 @@ def test_library_patterns_come_last():
 
 
 def test_beat_grid_has_style_and_motion():
-    ps = velmora_kit.patterns()
+    ps = velmora_kit.list_patterns()
     beat = [p for p in ps if p.family == "beat"]
     assert beat and all(f"beat_{p.style}_{p.motion}" == p.name for p in beat)
     assert all(p.motion in BEAT_MOTIONS for p in beat)

@@ -154,10 +154,16 @@ def test_recording_inside_its_span(smooth):
     assert type(sample_at(RECORDING, 10.5, smooth=smooth)) is list
 
 
-@pytest.mark.parametrize("pips", [9.999, 13.001, 9, 14, [10.5, 13.5], [9.5]])
-def test_recording_outside_its_span(pips):
+@pytest.mark.parametrize("pips, where", [
+    (9.999, "pip 9.999"), (13.001, "pip 13.001"), (9, "pip 9.0"), (14, "pip 14.0"),
+    ([10.5, 13.5], "pip 13.5 \\(index 1\\)"), ([12.0, 11.0, -3.0, 20.0], "pip -3.0 \\(index 2\\)"),
+    ([9.5], "pip 9.5"),
+])
+def test_recording_outside_its_span(pips, where):
+    # the module's message, then the first pip outside and the span
     for smooth in (False, True):
-        with pytest.raises(IndexError, match="^Pip outside non-looping recording$"):
+        with pytest.raises(IndexError, match=f"^Pip outside non-looping recording: {where} is outside 'take', "
+                                             "which spans pips 10 to 13$"):
             sample_at(RECORDING, pips, smooth=smooth)
 
 
