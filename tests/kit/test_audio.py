@@ -56,17 +56,23 @@ def test_map_keeps_every_true_beat_on_its_pip(samples, tracked):
     off = m.seconds(true_pips) - CLICKS
     assert np.max(np.abs(off)) <= 0.05, np.round(off * 1000)
     rate = m.bpm(CLICKS) * 64 / 60
-    assert np.max(np.abs(m.pips(CLICKS) - true_pips) / rate) <= 0.05
+    late = np.abs(m.pips(CLICKS) - true_pips) / rate
+    k = int(np.argmax(late))
+    assert late[k] <= 0.05, f"click {k} at {CLICKS[k]} s: pip {m.pips(CLICKS)[k]}, expected {true_pips[k]} (within 0.05 s)"
     bars, beats = m.bar_beat(CLICKS)           # the loud clicks start the bars
-    assert np.max(np.abs(bars * 4 + beats - true_pips / 64)) <= 0.1
-    assert np.all((beats[::4] < 0.1) | (beats[::4] > 3.9))
+    k = int(np.argmax(np.abs(bars * 4 + beats - true_pips / 64)))
+    assert abs(bars[k] * 4 + beats[k] - true_pips[k] / 64) <= 0.1, \
+        f"click {k}: bar {bars[k]}, beat {beats[k]:.3f}, expected {true_pips[k] / 64} beats from bar 0 (within 0.1)"
+    assert np.all((beats[::4] < 0.1) | (beats[::4] > 3.9)), f"beats of the loud clicks: {np.round(beats[::4], 3)}"
 
 
 def test_latency_moves_every_beat_earlier(samples, tracked):
     plain = TempoMap.from_audio(samples, sample_rate=RATE)
     late = TempoMap.from_audio(samples, sample_rate=RATE, latency=0.015)
     p = np.linspace(-200, 3000, 97)
-    assert np.allclose(late.seconds(p), plain.seconds(p) - 0.015, rtol=0, atol=1e-12)
+    got, want = late.seconds(p), plain.seconds(p) - 0.015
+    k = int(np.argmax(np.abs(got - want)))
+    assert abs(got[k] - want[k]) <= 1e-12, f"pip {p[k]} with latency 0.015: {got[k]} s, expected {want[k]} s"
     assert plain.seconds(0) == tracked[0]
 
 

@@ -1,5 +1,10 @@
 """Collections and families from catalogue order and name prefixes, and the filter."""
+import importlib
+import pickle
 import re
+import subprocess
+import sys
+import textwrap
 
 import numpy as np
 import pytest
@@ -227,3 +232,98 @@ def test_bad_inputs_are_refused_clearly(call, kwargs, exc, message):
         fn(**kwargs)
     assert type(caught.value) is exc or (exc is KeyError and isinstance(caught.value, KeyError))
     assert re.search(message, str(caught.value)), str(caught.value)
+
+
+def fresh_python(code):
+    """Runs `code` in a new interpreter (nothing of the kit imported yet) and returns its stdout."""
+    run = subprocess.run([sys.executable, "-c", textwrap.dedent(code)], capture_output=True, text=True, timeout=120)
+    assert run.returncode == 0, f"the fresh interpreter failed:\n{run.stderr[-3000:]}"
+    return run.stdout
+
+
+def test_patterns_is_the_module_and_names_load_on_first_use():
+    out = fresh_python("""
+        import sys, types
+        before = set(sys.modules)
+        import velmora_kit
+        loaded = sorted(set(sys.modules) - before)
+        print(loaded)
+        P = velmora_kit.patterns
+        assert isinstance(P, types.ModuleType), f"velmora_kit.patterns is {P!r}, not the module"
+        import velmora_kit.patterns as Q
+        assert Q is P and P.styles()[0] == "acid_percussion" and P.BEAT_MOTIONS[:2] == ("bounce", "step")
+        assert issubclass(P.UnknownPatternError, KeyError)
+        assert velmora_kit.list_patterns is P.list_patterns
+    """)
+    loaded = eval(out.splitlines()[0])
+    # the package alone: no submodule, nothing of typing, dataclasses, inspect, difflib or numpy
+    assert loaded == ["velmora_kit", "velmora_kit._version"], f"import velmora_kit loaded {loaded}"
+
+
+def test_every_public_name_resolves_from_its_module():
+    out = fresh_python("""
+        import velmora_kit
+        names = list(velmora_kit.__all__)
+        listed = dir(velmora_kit)
+        missing = [n for n in names + ["batch", "gallery", "patterns", "player", "sampling", "tempo", "timing"]
+                   if n not in listed]
+        assert not missing, f"dir(velmora_kit) lacks {missing}"
+        ns = {}
+        exec("from velmora_kit import *", ns)
+        assert sorted(n for n in ns if n != "__builtins__") == sorted(names), sorted(ns)
+        for n in names:
+            assert ns[n] is getattr(velmora_kit, n), n
+        print(names)
+    """)
+    names = eval(out.splitlines()[-1])
+    homes = {"COLLECTIONS": "patterns", "FAMILIES": "patterns", "PatternInfo": "patterns", "find": "patterns",
+             "list_patterns": "patterns", "lookup": "patterns", "Change": "player", "Player": "player",
+             "sample_at": "sampling", "Meter": "tempo", "TempoMap": "tempo", "TempoPoint": "tempo",
+             "pips_for_frame": "timing", "pips_from_seconds": "timing", "round_half_away": "timing",
+             "seconds_from_pips": "timing", "__version__": "_version"}
+    assert sorted(names) == sorted(homes), f"__all__ is {sorted(names)}, expected {sorted(homes)}"
+    for name, home in homes.items():
+        module = importlib.import_module("velmora_kit." + home)
+        assert getattr(velmora_kit, name) is getattr(module, name), f"velmora_kit.{name} is not velmora_kit.{home}.{name}"
+    with pytest.raises(AttributeError, match="^module 'velmora_kit' has no attribute 'patern'$"):
+        velmora_kit.patern  # noqa: B018
+
+
+def test_pattern_info_is_an_immutable_value():
+    helix = velmora_kit.lookup("helix")
+    assert repr(helix) == ("PatternInfo(index=6, name='helix', description='Four-beat double-turn helix', "
+                           "period_pips=256, dimensions=3, collection='procedural', family='motion', style=None, "
+                           "motion=None)")
+    again = velmora_kit.PatternInfo(6, "helix", "Four-beat double-turn helix", 256, 3, "procedural", "motion")
+    assert again == helix and hash(again) == hash(helix) and again != velmora_kit.lookup("circle")
+    assert pickle.loads(pickle.dumps(helix)) == helix and helix.period_beats == 4.0
+    for change in (lambda: setattr(helix, "name", "x"), lambda: delattr(helix, "family"),
+                   lambda: setattr(helix, "other", 1)):
+        with pytest.raises(AttributeError):
+            change()
+    assert helix.name == "helix" and not hasattr(helix, "__dict__")
+
+
+LIB_OWN = velmora.PatternLibrary([velmora.SampledPattern("own_wiggle", "", [(0.5, 0.0, 0.0), (0.0, 0.5, 0.0)])])
+RUDIMENT = "^Unknown dance rudiment: "
+
+
+@pytest.mark.parametrize("call, message", [
+    (lambda: velmora_kit.sample_at("helx", 1.5), RUDIMENT + "helx; did you mean helix\\?$"),
+    (lambda: velmora_kit.sample_at("circel", [1.5, 2.0], smooth=True), RUDIMENT + "circel; did you mean circle\\?$"),
+    (lambda: velmora_kit.batch.sample("lfo_breath", [0, 1]),
+     RUDIMENT + "lfo_breath; did you mean lfo_breathe, lfo_ratchet, env_four_breaths\\?$"),
+    (lambda: velmora_kit.batch.sample_period("bounc"), RUDIMENT + "bounc; did you mean bounce\\?$"),
+    (lambda: velmora_kit.batch.period_of("swey"), RUDIMENT + "swey; did you mean sway\\?$"),
+    (lambda: velmora_kit.Player(120).play("helx"), RUDIMENT + "helx; did you mean helix\\?$"),
+    (lambda: velmora_kit.Player(120).play("own_wigle", library=LIB_OWN), RUDIMENT + "own_wigle; did you mean own_wiggle\\?$"),
+    (lambda: velmora_kit.sample_at("own_wigle", 0.5, library=LIB_OWN), RUDIMENT + "own_wigle; did you mean own_wiggle\\?$"),
+    (lambda: velmora_kit.sample_at("own_wigle", 0.5), RUDIMENT + "own_wigle$"),   # without the library: nothing close
+    (lambda: velmora_kit.batch.sample(b"helx", [0]), RUDIMENT + "helx; did you mean helix\\?$"),
+    (lambda: velmora_kit.Player(120).play("zzqqxx"), RUDIMENT + "zzqqxx$"),
+    (lambda: velmora_kit.lookup("helx"), "^unknown pattern 'helx'; did you mean helix\\?$"),
+])
+def test_unknown_names_get_the_closest_names(call, message):
+    with pytest.raises(ValueError if "Unknown" in message else KeyError) as caught:
+        call()
+    assert re.match(message, str(caught.value)), f"message {str(caught.value)!r}, expected to match {message!r}"

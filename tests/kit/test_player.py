@@ -9,6 +9,7 @@ import velmora_kit
 from velmora_kit import Player, batch, sample_at
 
 import rules
+from report import assert_at_most, assert_close
 
 FPS = [24, 30, 60, 90, 120, 144, 240, 360]
 BPM = [60, 90, 120, 128, 174]
@@ -200,15 +201,22 @@ def test_crossfade_steps_are_no_larger_than_the_patterns_own(fps, bpm, blend, fi
     b = sample_at(second, u - change.start_pip if restart else u, smooth=True)
     x = np.clip((u - change.start_pip) / (change.end_pip - change.start_pip), 0, 1)
     w = ((3 - 2 * x) * x * x)[:, None]
-    assert np.allclose(mixed, (1 - w) * a + w * b, atol=1e-12, rtol=0)
+    fade = f"{first} > {second} over {blend} beats at {fps} fps, {bpm} bpm"
+
+    def frame(k):
+        return f"frame {k}, t = {t[k]:.6f} s, pip {u[k]:.4f} (weight {w[k, 0]:.4f})"
+
+    assert_close(mixed, (1 - w) * a + w * b, atol=1e-12, what=f"mix of {fade}", where=frame)
     # frame by frame: |step| <= the larger of the two patterns' steps + |weight step| * |b - a|
     step = np.abs(np.diff(mixed, axis=0))
     own = np.maximum(np.abs(np.diff(a, axis=0)), np.abs(np.diff(b, axis=0)))
-    assert np.all(step <= own + np.abs(np.diff(w, axis=0)) * np.abs(b - a)[:-1] + 1e-12)
+    assert_at_most(step, own + np.abs(np.diff(w, axis=0)) * np.abs(b - a)[:-1] + 1e-12,
+                   what=f"frame steps of {fade}", where=frame)
     # and so over the whole fade
-    assert step.max() <= own.max() + np.max(np.abs(np.diff(w, axis=0)) * np.abs(b - a)[:-1]) + 1e-12
+    bound = own.max() + np.max(np.abs(np.diff(w, axis=0)) * np.abs(b - a)[:-1]) + 1e-12
+    assert step.max() <= bound, f"largest frame step of {fade}: {step.max()!r} > {bound!r}"
     # the fade eases in and out: no step of the weight at either end
-    assert w[0, 0] == 0 and w[-1, 0] == 1
+    assert (w[0, 0], w[-1, 0]) == (0, 1), f"weights at the frames either side of {fade}: {w[0, 0]}, {w[-1, 0]}"
 
 
 def test_restart_reads_row_zero_at_the_change():
@@ -356,3 +364,68 @@ def test_animation_reads_between_rows_and_crossfades():
     assert out.index("pip 213.333") < out.index("helix > bounce") < out.index("pip 298.667")
     heads, out = run_animate("--beats", "8", "--bpm", "1920", "--fps", "48", "--whole-pips", "helix", "bounce")
     assert all(float(h.split("pip ")[1].split()[0]).is_integer() for h in heads)
+
+
+def clocks():
+    """The player's clocks: a bpm, a tempo map object of the player's own protocol, TempoMaps."""
+    from velmora_kit import Meter, TempoMap, TempoPoint
+    return [
+        ("bpm 120", lambda: 120, lambda s: (s - 0.25) * 128.0),
+        ("BarsOfThree", BarsOfThree, None),
+        ("TempoMap.constant", lambda: TempoMap.constant(90, start_seconds=0.25), None),
+        ("TempoMap ramp, 7/8", lambda: TempoMap([TempoPoint(0, 100, ramp=True), TempoPoint(6, 150)],
+                                                meters=[Meter(0, 4), Meter(8, 3.5)], anchor=0.25), None),
+    ]
+
+
+CLOCKS = [pytest.param(make, id=label) for label, make, _ in clocks()]
+
+
+@pytest.mark.parametrize("make", CLOCKS)
+@pytest.mark.parametrize("asked", ["offset", "offsets", "offsets then offset"])
+def test_now_is_the_latest_time_asked_for(make, asked):
+    # the times out of order, so that the first, the largest and the last differ
+    times = [2.0, 7.0, 4.75]
+    p = Player(make(), start_seconds=0.25)
+    p.play("circle")
+    if asked == "offset":
+        for t in times:
+            p.offset(t)
+    elif asked == "offsets":
+        p.offsets(np.array(times))
+    else:
+        p.offsets(np.array([9.0, 1.0]))
+        p.offset(times[-1])
+    assert p.now == times[-1], f"now after asking for {times} by {asked}: {p.now}, expected {times[-1]}"
+    now_pip = float(p.clock.pips(times[-1]))
+    for at, want in (("now", now_pip), ("beat", math.ceil(now_pip / 64) * 64.0),
+                     ("bar", float(p.clock.next_bar_pip(now_pip)))):
+        c = p.play("helix", at=at)
+        assert c.start_pip == pytest.approx(want, abs=1e-9), \
+            f'play(at="{at}") after {asked} of {times}: starts at pip {c.start_pip}, expected {want} (now\'s pip {now_pip})'
+
+
+@pytest.mark.parametrize("make", CLOCKS)
+@pytest.mark.parametrize("how", [
+    {"at": "bar"}, {"at": "beat", "restart": True}, {"at": "now", "blend_beats": 1.0}, {"at": "now", "restart": True},
+    {"at": "bar", "layer": "second"}, {"at": "now", "blend_beats": 0.5, "layer": "second"},
+])
+def test_a_pattern_cut_in_later_is_silent_before_its_start(make, how):
+    p = Player(make(), start_seconds=0.25)
+    layered = how.get("layer", "main") != "main"
+    if layered:
+        p.play("circle")   # the main layer plays throughout; the second one joins later
+    p.offset(1.8)
+    c = p.play("helix", **how)
+    t = np.linspace(c.start_seconds - 1.5, c.start_seconds, 41)[:-1]
+    t = t[t < c.start_seconds]
+    base = np.array([sample_at("circle", float(p.clock.pips(s)), smooth=True) for s in t]) if layered \
+        else np.zeros((t.size, 3))
+    for got, label in ((p.offsets(t), "offsets"), (np.array([p.offset(s) for s in t]), "offset")):
+        assert_close(got, base, atol=1e-12, what=f"{label} before the start ({c.start_seconds:.6f} s) of helix {how}",
+                     where=lambda k: f"t = {t[k]:.6f} s")
+    # from its start on it sounds
+    after = p.offset(c.start_seconds + 0.3)
+    alone = after if not layered else tuple(np.subtract(after, sample_at("circle", float(p.clock.pips(
+        c.start_seconds + 0.3)), smooth=True)))
+    assert np.any(np.abs(alone) > 1e-3), f"helix {how} silent 0.3 s after its start: {after}"

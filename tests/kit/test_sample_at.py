@@ -11,6 +11,8 @@ import velmora
 import velmora_kit
 from velmora_kit import batch, sample_at
 
+from report import assert_close
+
 NAMES = [e["name"] for e in velmora.catalogue()]
 WHOLE = [0, 1, -1, 63, 64, 1000, -777, 2**31 - 1, -(2**31)]
 
@@ -124,12 +126,18 @@ def test_every_builtin_between_rows_stays_between_them(copies, pips):
     pips = np.concatenate([pips, pips % 1024])  # and some near the start of every cycle
     below = np.floor(pips).astype(np.int64)
     above = np.minimum(below + 1, 2**31 - 1)
-    for own in copies:
+    for name, own in zip(NAMES, copies):
         a, b = batch.sample(own, below), batch.sample(own, above)
         lo, hi = np.minimum(a, b), np.maximum(a, b)
         for smooth in (False, True):
             v = sample_at(own, pips, smooth=smooth)
-            assert np.all(v >= lo) and np.all(v <= hi) and np.all(np.abs(v) <= 1.0)
+            bad = (v < lo) | (v > hi) | (np.abs(v) > 1.0)
+            if bad.any():
+                k, axis = (int(i) for i in np.argwhere(bad)[0])
+                raise AssertionError(
+                    f"{name} ({'smooth' if smooth else 'linear'}) at pip {float(pips[k])!r}, axis {'xyz'[axis]}: "
+                    f"{float(v[k, axis])!r}, not between the rows {float(a[k, axis])!r} and {float(b[k, axis])!r} "
+                    f"({int(bad.sum())} values out of place)")
 
 
 RECORDING = velmora.SampledRecording("take", ["pan", "tilt"], [(0.0, 0.1), (0.2, 0.3), (0.4, 0.9), (1.0, 0.9)],
@@ -165,6 +173,47 @@ def test_recording_outside_its_span(pips, where):
         with pytest.raises(IndexError, match=f"^Pip outside non-looping recording: {where} is outside 'take', "
                                              "which spans pips 10 to 13$"):
             sample_at(RECORDING, pips, smooth=smooth)
+
+
+def monotone_reference(rows, t):
+    """The recording's curve at pip t (its rows from pip 0), written out independently: Fritsch and
+    Carlson's tangents, each end's tangent its one secant."""
+    rows = np.asarray(rows, dtype=np.float64)
+    i = int(math.floor(t))
+    f = t - i
+    if f == 0.0:
+        return rows[i]
+    d = np.diff(rows, axis=0)
+
+    def tangent(r):
+        d0 = d[r - 1] if r > 0 else d[r]
+        d1 = d[r] if r < len(d) else d[r - 1]
+        return np.where(d0 * d1 > 0, 2 * d0 * d1 / np.where(d0 + d1 == 0, 1, d0 + d1), 0.0)
+
+    m0, m1 = tangent(i), tangent(i + 1)
+    h00, h10, h01, h11 = 2 * f**3 - 3 * f**2 + 1, f**3 - 2 * f**2 + f, -2 * f**3 + 3 * f**2, f**3 - f**2
+    return h00 * rows[i] + h10 * m0 + h01 * rows[i + 1] + h11 * m1
+
+
+LONG_TAKE = [(0.0, -1.0, 0.5), (0.3, -0.2, 0.5), (0.1, 0.4, 0.5), (0.9, 0.5, 0.2), (1.0, 0.1, -0.3),
+             (0.2, 0.3, -0.9), (-0.6, 0.8, -1.0), (-0.4, 1.0, 0.7)]
+
+
+@pytest.mark.parametrize("smooth", [False, True])
+def test_recording_single_fractional_pips_read_the_right_rows(smooth):
+    # One pip at a time, so the rows read are only those around that pip: near either end the curve
+    # needs the row before and the two after it, and a block one row short changes the value.
+    rec = velmora.SampledRecording("long", ["a", "b", "c"], LONG_TAKE, bpm=120, start_pip=-20)
+    rows = np.array(LONG_TAKE)
+    for t in np.arange(0, len(LONG_TAKE) - 1 + 1e-9, 0.125):
+        got = sample_at(rec, -20 + float(t), smooth=smooth)
+        if smooth:
+            want = monotone_reference(rows, float(t))
+        else:
+            i = min(int(t), len(rows) - 2)
+            want = rows[i] + (t - i) * (rows[i + 1] - rows[i])
+        assert_close(got, want, atol=1e-15, what=f"{'smooth' if smooth else 'linear'} read of one pip",
+                     where=lambda k: f"pip {-20 + t} (row {t} of {len(rows)})")
 
 
 def test_one_row_recording_answers_only_at_its_pip():
