@@ -12,6 +12,8 @@ import velmora
 import velmora_kit
 from velmora_kit import Meter, TempoMap, TempoPoint, timing
 
+from report import assert_close
+
 RNG = np.random.default_rng(20261219)
 
 
@@ -187,15 +189,18 @@ def test_from_beats_puts_each_beat_on_its_pip():
     for downbeat in (0, 1, 7, 399):
         m = TempoMap.from_beats(times, downbeat=downbeat, beats_per_bar=3)
         want = (np.arange(times.size) - downbeat) * 64.0
-        assert np.allclose(m.pips(times), want, rtol=0, atol=1e-9)
+        assert_close(m.pips(times), want, atol=1e-9, what=f"pips of the beats, downbeat {downbeat}",
+                     where=lambda k: f"beat {k} at {times[k]} s")
         assert np.array_equal(m.seconds(want), times)      # exactly the given times
         assert m.bar_beat(float(times[downbeat])) == (0, 0.0)
         bars, beats = m.bar_beat(times)
         assert np.array_equal(bars, (np.arange(times.size) - downbeat) // 3)
-        assert np.allclose(beats, (np.arange(times.size) - downbeat) % 3, atol=1e-9)
+        assert_close(beats, (np.arange(times.size) - downbeat) % 3, atol=1e-9,
+                     what=f"beat within the bar, downbeat {downbeat}", where=lambda k: f"beat {k} at {times[k]} s")
     # piecewise linear: half-way between two beats is half a beat
     mid = (times[:-1] + times[1:]) / 2
-    assert np.allclose(m.pips(mid), (np.arange(times.size - 1) - 399) * 64.0 + 32, atol=1e-9)
+    assert_close(m.pips(mid), (np.arange(times.size - 1) - 399) * 64.0 + 32, atol=1e-9,
+                 what="pips half-way between beats", where=lambda k: f"{mid[k]} s")
 
 
 def test_from_beats_extends_at_the_nearest_tempo():
