@@ -7,7 +7,9 @@ rows along a smooth curve (``--whole-pips`` rounds each frame to its nearest
 whole pip instead, as the kit's timing functions do, and the marks then stop
 and jump when frames and pips do not line up). Halfway through, on a bar line,
 every panel crossfades over ``--blend`` beats into the next panel's pattern.
-Three-axis patterns show depth by the mark: o behind, @ level, O in front. Run:
+Three-axis patterns show depth by the mark: o behind, @ level, O in front. The
+header counts the beats (the last frame, at the end of the run, is on the last
+beat), and each redraw clears what a longer line before it left. Run:
 
     python examples/animate.py [--bpm 120] [--fps 24] [--beats 8] [--blend 2] [--whole-pips] [name ...]
 """
@@ -93,24 +95,34 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
 
     start = time.monotonic()
     frame = 0
+    shown_pip = -math.inf
+    beats_in_run = max(1, math.ceil(args.beats))
     if redraw:
         sys.stdout.write("\x1b[2J")
     while True:
-        exact = frame * args.bpm * velmora.PIPS_PER_BEAT / (60.0 * args.fps)
         if args.whole_pips:
             pip: float = pips_for_frame(frame, args.fps, args.bpm)
             seconds = seconds_from_pips(int(pip), args.bpm)
         else:
-            pip = exact
+            pip = frame * args.bpm * velmora.PIPS_PER_BEAT / (60.0 * args.fps)
             seconds = frame / args.fps
+        last = pip >= end_pip
         if pip > end_pip:
-            break
+            # the frames stepped past the end: one more frame at the end itself, unless one was there
+            pip = float(math.floor(end_pip)) if args.whole_pips else end_pip
+            if pip <= shown_pip:
+                break
+            seconds = seconds_from_pips(int(pip), args.bpm) if args.whole_pips else \
+                end_pip * 60.0 / (args.bpm * velmora.PIPS_PER_BEAT)
+        shown_pip = pip
         if not switched and seconds >= switch_at:
             for p, n in zip(players, names):
                 change_pip = p.play(following[n], at="bar", blend_beats=args.blend).start_pip
             switched = True
-        lines = [f"velmora at {args.bpm:g} bpm, {args.fps:g} fps: beat {int(pip // velmora.PIPS_PER_BEAT) + 1}, "
-                 f"pip {pip:g}   (Ctrl-C stops)"]
+        # beat k runs from pip 64 (k - 1) up to 64 k; the end of the run is on its last beat
+        beat = min(int(pip // velmora.PIPS_PER_BEAT) + 1, beats_in_run)
+        lines = [f"velmora at {args.bpm:g} bpm, {args.fps:g} fps: beat {beat} of {args.beats:g}, "
+                 f"pip {pip:g}" + ("   (end)" if last else "   (Ctrl-C stops)")]
         panels = []
         for p, n in zip(players, names):
             shown = following[n] if pip >= change_pip else n
@@ -119,8 +131,11 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
             panels.append(panel(title, backgrounds[shown], p.offset(seconds)))
         for first in range(0, len(panels), 4):
             lines += ["  ".join(row) for row in zip(*panels[first:first + 4])]
-        sys.stdout.write(("\x1b[H" if redraw else "") + "\n".join(lines) + "\n")
+        # in place: from the top left, each line cleared to its end (a shorter header leaves nothing behind)
+        sys.stdout.write(("\x1b[H" + "\x1b[K\n".join(lines) + "\x1b[K\n") if redraw else "\n".join(lines) + "\n")
         sys.stdout.flush()
+        if last:
+            break
         frame += 1
         delay = start + frame / args.fps - time.monotonic()
         if delay > 0:

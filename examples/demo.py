@@ -1,8 +1,9 @@
 """Draws a few velmora patterns in the terminal.
 
 Each panel traces one loop of a pattern's (x, y) path, seen from the front,
-with the pip running from light to dark marks; a strip shows x over one loop
-for one-axis patterns. Run:
+with the pip running from light to dark marks (a legend under the panels
+says which mark is which part of the loop), and the centre (0, 0) marked
+apart from them; a strip shows x over one loop for one-axis patterns. Run:
 
     python examples/demo.py [name ...]
 
@@ -22,6 +23,7 @@ if TYPE_CHECKING:
 
 WIDTH, HEIGHT = 29, 13
 MARKS = ".:-=+*#%@"
+CENTRE = "┼"   # (0, 0), where no mark of the path lies; not one of MARKS
 DEFAULT = ["figure_eight", "clay_background", "path_lissajous_2_3", "lfo_flower",
            "path_rose_4", "path_torus_knot", "single_paradiddle", "groove_a_played"]
 STRIPS = 8
@@ -34,9 +36,29 @@ def panel(name: str, period: int) -> List[str]:
         col = round((o.x + 1) / 2 * (WIDTH - 1))
         row = round((1 - (o.y + 1) / 2) * (HEIGHT - 1))
         grid[row][col] = MARKS[pip * len(MARKS) // period]
-    grid[HEIGHT // 2][WIDTH // 2] = "+" if grid[HEIGHT // 2][WIDTH // 2] == " " else grid[HEIGHT // 2][WIDTH // 2]
-    title = f"{name} ({period} pips)"
-    return [title[:WIDTH].ljust(WIDTH)] + ["".join(r) for r in grid]
+    if grid[HEIGHT // 2][WIDTH // 2] == " ":
+        grid[HEIGHT // 2][WIDTH // 2] = CENTRE
+    return [line.ljust(WIDTH) for line in title_lines(name, period)] + ["".join(r) for r in grid]
+
+
+def title_lines(name: str, period: int) -> List[str]:
+    """"name (N pips)" in lines of at most WIDTH characters, so that a long name is shown whole:
+    the name broken after its underscores where it is too long, the period on the last line
+    when it fits there."""
+    lines: List[str] = []
+    rest = name
+    while len(rest) > WIDTH:
+        cut = rest.rfind("_", 0, WIDTH) + 1 or WIDTH
+        lines.append(rest[:cut])
+        rest = rest[cut:]
+    tail = f"({period} pips)"
+    return lines + ([f"{rest} {tail}"] if len(rest) + 1 + len(tail) <= WIDTH else [rest, tail])
+
+
+def legend() -> str:
+    """Which mark stands for which part of the loop, and the centre's mark."""
+    return (f"marks from the first pip of the loop to its last: {' '.join(MARKS)} (a ninth of the loop each); "
+            f"{CENTRE} is (0, 0)")
 
 
 def strip(name: str, period: int, width: int = 64) -> str:
@@ -52,9 +74,14 @@ def draw(names: Sequence[str], entries: "Dict[str, _CatalogueEntry]", strips: Se
     two_d = [n for n in names if entries[n]["dimensions"] >= 2]
     for start in range(0, len(two_d), 4):
         panels = [panel(n, entries[n]["period_pips"]) for n in two_d[start:start + 4]]
+        # a title that takes more lines pushes its row's other panels down alike
+        tallest = max(len(p) for p in panels)
+        panels = [[" " * WIDTH] * (tallest - len(p)) + p for p in panels]
         for lines in zip(*panels):
             print("  ".join(lines))
         print()
+    if two_d:
+        print(legend() + "\n")
     if strips:
         print("x over one loop of one-axis patterns:")
         for n in strips:

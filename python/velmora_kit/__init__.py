@@ -42,7 +42,25 @@ _HOMES = {
 }
 _SUBMODULES = ("audio", "batch", "gallery", "midi", "patterns", "player", "sampling", "tempo", "timing")
 
-__all__ = ["__version__", *sorted(_HOMES, key=str.lower)]
+__all__ = [
+    "__version__",
+    "COLLECTIONS",
+    "Change",
+    "FAMILIES",
+    "Meter",
+    "PatternInfo",
+    "Player",
+    "TempoMap",
+    "TempoPoint",
+    "find",
+    "list_patterns",
+    "lookup",
+    "pips_for_frame",
+    "pips_from_seconds",
+    "round_half_away",
+    "sample_at",
+    "seconds_from_pips",
+]
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
