@@ -1,5 +1,6 @@
 """The player: frames at any rate, changes on the beat or bar, crossfades, layers, bad input."""
 import math
+import re
 
 import numpy as np
 import pytest
@@ -429,3 +430,53 @@ def test_a_pattern_cut_in_later_is_silent_before_its_start(make, how):
     alone = after if not layered else tuple(np.subtract(after, sample_at("circle", float(p.clock.pips(
         c.start_seconds + 0.3)), smooth=True)))
     assert np.any(np.abs(alone) > 1e-3), f"helix {how} silent 0.3 s after its start: {after}"
+
+
+PLAY_SNIPPET = '''from velmora_kit import Player
+
+p = Player(120)
+p.play("helix", at="bar")
+p.stop(at="beat")
+p.play("helix", at="next")  # error
+at = "now"
+p.play("helix", at=at)  # error
+'''
+
+
+def test_at_is_one_of_three_literals_to_mypy(tmp_path):
+    import os
+    import re
+    import subprocess
+    import sys
+    import typing
+
+    assert typing.get_type_hints(Player.play)["at"] == typing.Literal["now", "beat", "bar"]
+    (tmp_path / "snippet.py").write_text(PLAY_SNIPPET, encoding="utf-8")
+    kit = os.path.dirname(os.path.dirname(velmora_kit.__file__))
+    velmora_dir = os.path.dirname(velmora.__file__)
+    env = dict(os.environ, MYPYPATH=os.pathsep.join(dict.fromkeys([kit, velmora_dir])))
+    run = subprocess.run([sys.executable, "-m", "mypy", "--strict", "--follow-imports=silent", "--cache-dir",
+                          str(tmp_path / "cache"), "snippet.py"], cwd=tmp_path, env=env, capture_output=True,
+                         text=True, timeout=600)
+    errors = sorted({int(m.group(1)) for m in re.finditer(r"^snippet\.py:(\d+): error:", run.stdout, re.M)})
+    want = [n for n, line in enumerate(PLAY_SNIPPET.splitlines(), 1) if line.endswith("# error")]
+    assert errors == want, f"mypy's errors on lines {errors}, expected on {want}:\n{run.stdout[-2000:]}"
+    assert all('"Literal[\'now\', \'beat\', \'bar\']"' in line for line in run.stdout.splitlines()
+               if ": error:" in line), run.stdout[-2000:]
+
+
+def test_repr_says_the_clock_now_and_each_layer():
+    p = Player(128, start_seconds=0.35, smooth=False)
+    assert repr(p) == "<velmora_kit.Player on constant clock: 128 bpm, beat 0 at 0.35 s; linear; now 0.35 s; " \
+                      "nothing played>"
+    p.play("helix")
+    p.offset(2.0)
+    p.play("circle", at="bar", blend_beats=2)
+    p.play(velmora.SampledPattern("own", "", [(0.5, 0.0, 0.0)]), layer="accent", gain=0.5)
+    p.stop(layer="accent", at="beat")
+    assert repr(p) == ("<velmora_kit.Player on constant clock: 128 bpm, beat 0 at 0.35 s; linear; now 2 s; "
+                       "main: circle from pip 256; accent: stop from pip 256>")
+    m = Player(BarsOfThree())
+    m.play("sway", layer="bass")
+    assert re.fullmatch(r"<velmora_kit\.Player on <.*BarsOfThree object at 0x[0-9a-f]+>; smooth; now 0 s; "
+                        r"bass: sway from pip -32>", repr(m)), repr(m)   # now (0 s) is pip -32 on that map
