@@ -99,6 +99,7 @@ class PatternInfo:
     """
 
     __slots__ = _FIELDS
+    __match_args__ = _FIELDS
     index: int
     name: str
     description: str
