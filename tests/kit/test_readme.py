@@ -119,3 +119,19 @@ def test_the_players_first_pattern_sounds_before_the_change(music, monkeypatch):
         want = sample_at("helix", pip, smooth=True)
         assert v == pytest.approx(want, abs=1e-12), f"at {s} s (pip {pip}): {v}, expected helix's {want}"
     assert any(any(abs(c) > 0.5 for c in v) for _, _, v in before), "helix stays near rest before the change"
+
+
+def test_the_readme_starts_with_using_it():
+    with open(README, encoding="utf-8") as f:
+        text = f.read()
+    headings = re.findall(r"^## (.+)$", text, re.M)
+    order = ["Set-up", "Python", "Finding a pattern", "The kit: timing and batch sampling", "Following real music"]
+    at = [headings.index(h) if h in headings else None for h in order]
+    assert None not in at and at == sorted(at), f"README sections {headings}, expected {order} in this order"
+    # the two set-up commands stay; what the test command does, its timings and platforms are in docs/testing.md
+    for command in ("pip install . && python examples/demo.py", "bash tests/run_all.sh"):
+        assert f"\n    {command}\n" in text, f"README lacks the command {command!r}"
+    with open(os.path.join(ROOT, "docs", "testing.md"), encoding="utf-8") as f:
+        testing = f.read()
+    for moved in ("Then it runs, in this order", "**Platforms.**", "Steps 4 to 7 are most of its time"):
+        assert moved in testing and moved not in text, f"{moved!r} belongs in docs/testing.md, not the README"
