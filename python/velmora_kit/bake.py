@@ -352,7 +352,7 @@ def schedule(track: TrackLike, *, tempo: Tempo, fps: float, frames: range, axis:
     k = _real("scale", scale)
     o = _real("offset", offset)
     if not isinstance(track, (Track, str)):
-        raise TypeError(f"track must be a Track or a pattern name, not {type(track).__name__}")
+        raise TypeError(f"a track must be a Track or a pattern name, not {type(track).__name__}")
     b = bake([track], tempo=tempo, fps=fps, frames=frames)
     vals = (b.values[:, 0, a] * k + o).tolist()
     return ", ".join(f"{n}:({_six(v)})" for n, v in zip(b.frames, vals))
@@ -390,7 +390,7 @@ def _parser() -> argparse.ArgumentParser:
     src.add_argument("--audio", metavar="FILE", help="follow the beats tracked in an audio file")
     p.add_argument("--fps", type=_number, default=30.0, help="frames a second (default 30)")
     p.add_argument("--frames", type=_frame_range, required=True, metavar="START:STOP",
-                   help="the frames to bake, START included, STOP not")
+                   help="the frames to bake, START included, STOP not (--frames=-10:100 for a negative START)")
     p.add_argument("--scale", type=_number, default=1.0, help="every offset times this (default 1)")
     p.add_argument("--linear", action="store_true", help="read between pips linearly, not smoothly")
     p.add_argument("--axis", default="y", choices=AXES, help="the axis of a .txt schedule (default y)")
