@@ -14,10 +14,10 @@ The location an object is moved around is kept, on its first bake, in the object
 ``velmora_base``: baking again starts from there, not from wherever the last bake left it. Delete
 the property (Object properties > Custom Properties) to bake around a new place.
 
-velmora_kit is not part of Blender: the add-on imports it from Blender's own sys.path first, then
-from the folders in the add-on's preference "Python path" (site-packages folders of an environment
+velmora_kit is not part of Blender: the add-on imports it from Blender's own sys.path, to whose end
+it adds the folders in the add-on's preference "Python path" (site-packages folders of an environment
 where ``pip install velmora`` was run with the Python version Blender uses; several are separated
-by the system's path separator), then from the environment variable VELMORA_PYTHONPATH.
+by the system's path separator) and those of the environment variable VELMORA_PYTHONPATH.
 """
 import importlib
 import os
@@ -58,15 +58,16 @@ def _forget_kit():
 
 
 def import_bake(context):
-    """velmora_kit.bake, found on sys.path or on the add-on's paths; ImportError saying how otherwise."""
-    try:
-        return importlib.import_module("velmora_kit.bake")
-    except ImportError:
-        _forget_kit()
+    """velmora_kit.bake, found on the add-on's paths (added to the end of sys.path, so that what
+    velmora needs, mido or librosa, is found there too) or Blender's own; ImportError saying how
+    to set the paths otherwise."""
+    added = False
     for p in _paths(context):
         if p not in sys.path:
             sys.path.append(p)
-    importlib.invalidate_caches()
+            added = True
+    if added:
+        importlib.invalidate_caches()
     try:
         return importlib.import_module("velmora_kit.bake")
     except ImportError as e:

@@ -56,6 +56,7 @@ from typing import TYPE_CHECKING, Any, Dict, List, NamedTuple, Optional, Sequenc
 import velmora
 
 from . import files
+from .batch import period_of
 from .patterns import lookup
 from .sampling import sample_at
 
@@ -106,7 +107,11 @@ class Track:
             raise TypeError(f"pattern must be a pattern name (str), not {type(pattern).__name__}")
         if library is not None and not isinstance(library, velmora.PatternLibrary):
             raise TypeError(f"library must be a velmora.PatternLibrary, not {type(library).__name__}")
-        lookup(pattern, library)  # UnknownPatternError with the closest names
+        try:
+            period_of(pattern, library)
+        except (ValueError, TypeError):
+            lookup(pattern, library)  # UnknownPatternError with the closest names
+            raise
         if name is None:
             name = pattern
         if not isinstance(name, str) or not name:
@@ -236,15 +241,14 @@ def bake(tracks: Union[TrackLike, Sequence[TrackLike]], *, tempo: Tempo, fps: fl
     pips = np.ascontiguousarray(clock.pips(seconds), dtype=np.float64)
     if pips.shape != seconds.shape:
         raise ValueError("the tempo map gave pips of another shape than the times")
-    values = np.empty((len(r), len(ts), 3), dtype=np.float64)
     read: Dict[Tuple[str, int, bool], Any] = {}
-    for k, t in enumerate(ts):
+    for t in ts:
         key = (t.pattern, id(t.library), t.smooth)
-        v = read.get(key)
-        if v is None:
-            v = read[key] = sample_at(t.pattern, pips, smooth=t.smooth, library=t.library)
-        np.multiply(v, t.scale, out=values[:, k, :])
-        values[:, k, :] += np.asarray(t.base, dtype=np.float64)
+        if key not in read:
+            read[key] = sample_at(t.pattern, pips, smooth=t.smooth, library=t.library)
+    values = np.stack([read[(t.pattern, id(t.library), t.smooth)] for t in ts], axis=1)
+    values *= np.array([t.scale for t in ts], dtype=np.float64)[None, :, None]
+    values += np.array([t.base for t in ts], dtype=np.float64)[None, :, :]
     return Baked(ts, r, rate, clock, seconds, pips, values)
 
 

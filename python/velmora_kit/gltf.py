@@ -21,6 +21,7 @@ Written with pygltflib, the optional extra ``velmora[gltf]``.
 from __future__ import annotations
 
 import base64
+import importlib
 import math
 from typing import TYPE_CHECKING, Any, Dict, List
 
@@ -37,10 +38,9 @@ GENERATOR = "velmora_kit.bake"
 def require() -> Any:
     """The pygltflib module, or ImportError naming the extra to install."""
     try:
-        import pygltflib
+        return importlib.import_module("pygltflib")
     except ImportError as e:
         raise ImportError(INSTALL_HINT, name="pygltflib") from e
-    return pygltflib
 
 
 def markers(b: "Baked") -> Dict[str, Any]:
@@ -116,6 +116,7 @@ def encode(b: "Baked", *, binary: bool) -> bytes:
     if binary:
         doc.set_binary_blob(blob)
         data = doc.save_to_bytes()
-        return b"".join(data) if isinstance(data, list) else bytes(data)
+        return b"".join(data) if isinstance(data, list) else bytes(data)  # a list of chunks in pygltflib 1.16
     doc.buffers[0].uri = "data:application/octet-stream;base64," + base64.b64encode(blob).decode("ascii")
-    return doc.gltf_to_json().encode("utf-8")
+    text: str = doc.gltf_to_json()
+    return text.encode("utf-8")

@@ -65,9 +65,12 @@ def kit_path():
 
 
 def run_blender(script, *args, timeout=300):
+    """Blender running `script`, without this process's PYTHONPATH: Blender's Python gets what
+    it needs from `kit_path`, as a user's would."""
+    env = {k: v for k, v in os.environ.items() if k not in ("PYTHONPATH", "VELMORA_PYTHONPATH")}
     r = subprocess.run([blender(), "-b", "--factory-startup", "--python-exit-code", "1",
                         "--python", os.path.join(SCRIPTS, script), "--", *map(str, args)],
-                       capture_output=True, text=True, timeout=timeout)
+                       capture_output=True, text=True, timeout=timeout, env=env)
     if r.returncode != 0:
         raise AssertionError(f"blender running {script} exited with {r.returncode}:\n"
                              f"{r.stdout[-3000:]}\n{r.stderr[-3000:]}")
