@@ -3,6 +3,7 @@ markers, and Blender's own glTF importer run headless (Debian's blender; tests/r
 VELMORA_REQUIRE_BLENDER=1, which turns a Blender that cannot run into a failure)."""
 import base64
 import json
+import math
 import os
 import struct
 
@@ -144,6 +145,18 @@ def test_markers_of_a_range_not_starting_on_a_beat(tmp_path):
     assert extras["beats"] == [{"time": 1.0, "bar": 0, "beat": 2}, {"time": 1.5, "bar": 0, "beat": 3},
                                {"time": 2.0, "bar": 1, "beat": 0}]
     assert extras["bars"] == [{"time": 2.0, "bar": 1}]
+
+
+@pytest.mark.parametrize("bpm", [97.3, 111.1, 89.9])
+def test_beat_markers_count_every_beat_once_where_times_round_below_it(tmp_path, bpm):
+    # At these tempos the clock time of some beats converts back to a hair before the beat.
+    bake.to_gltf(tmp_path / "b.gltf", ["helix"], tempo=bpm, fps=30, frames=range(0, 1500))
+    beats = json.loads((tmp_path / "b.gltf").read_text())["animations"][0]["extras"]["beats"]
+    got = [(m["bar"], m["beat"]) for m in beats]
+    want = [(k // 4, k % 4) for k in range(len(beats))]
+    assert got == want, next(f"beat {k}: {g}, expected {w}" for k, (g, w) in enumerate(zip(got, want)) if g != w)
+    assert len(beats) == math.floor(1499 / 30 * bpm / 60) + 1
+    assert np.allclose([m["time"] for m in beats], np.arange(len(beats)) * 60 / bpm, rtol=0, atol=1e-12)
 
 
 def test_times_too_close_for_32_bit_floats_are_refused(tmp_path):
