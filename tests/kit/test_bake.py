@@ -406,3 +406,14 @@ def test_command_line_errors_are_clear_and_write_nothing(tmp_path, capsys, args,
     last = err.rstrip("\n").splitlines()[-1]
     assert last.startswith("python -m velmora_kit.bake: error: ") and message in last, err
     assert os.listdir(out) == [], f"{os.listdir(out)} written after {args}"
+
+
+def test_without_pygltflib_gltf_names_the_extra_and_writes_nothing(tmp_path, monkeypatch, capsys):
+    monkeypatch.setitem(sys.modules, "pygltflib", None)   # import pygltflib now raises ImportError
+    with pytest.raises(ImportError, match=r'pip install "velmora\[gltf\]"'):
+        bake.to_gltf(tmp_path / "scene.glb", ["helix"], tempo=120, fps=30, frames=range(10))
+    with pytest.raises(SystemExit):
+        bake.main(["--pattern", "helix", "--bpm", "120", "--frames", "0:10", "--out", str(tmp_path / "s.gltf")])
+    assert 'pip install "velmora[gltf]"' in capsys.readouterr().err
+    bake.to_csv(tmp_path / "motion.csv", ["helix"], tempo=120, fps=30, frames=range(10))
+    assert os.listdir(tmp_path) == ["motion.csv"]
