@@ -4,7 +4,7 @@
     tracks = [bake.Track("helix", name="lamp", scale=0.5, base=(0, 2, 0)), "bounce"]
     values = bake.frames(tracks, tempo=128, fps=60, frames=range(0, 600))   # (600, 2, 3)
     bake.to_gltf("scene.glb", tracks, tempo=TempoMap.from_midi("song.mid"), fps=60, frames=range(600))
-    bake.schedule("bounce", tempo=120, fps=24, frames=range(48), axis="y")  # "0:(0.000000), 1:(...), ..."
+    bake.schedule("bounce", tempo=120, fps=24, frames=range(48), axis="x")  # "0:(-1.000000), 1:(...), ..."
 
 Frame n is at clock time ``n / fps``. `tempo` is a bpm (a constant map of four beats a bar, beat 0
 at time 0) or a tempo map such as ``velmora_kit.TempoMap`` (any object with ``pips``, ``seconds``,
