@@ -4,7 +4,9 @@
 #   1. mypy's stubtest of the velmora stub against the installed module;
 #   2. mypy --strict over the examples (and through them the kit);
 #   3. the kit's pytest suite, with the gallery in headless Chromium (Debian's
-#      chromium and chromium-driver, installed here when missing).
+#      chromium and chromium-driver, installed here when missing) and the glTF
+#      import and the add-on in headless Blender (Debian's blender and
+#      python3-numpy, installed here when missing).
 # With PYTHONPATH pointing at a build tree (build/<dir>/src/python) it checks
 # that build instead of the installed package.
 set -euo pipefail
@@ -13,6 +15,9 @@ root=$PWD
 
 if ! command -v chromedriver >/dev/null 2>&1 || ! command -v chromium >/dev/null 2>&1; then
   bash tests/install_debian.sh chromium chromium-driver
+fi
+if ! command -v blender >/dev/null 2>&1; then
+  bash tests/install_debian.sh blender python3-numpy
 fi
 
 # mypy finds the stub next to the module it checks.
@@ -23,6 +28,6 @@ cache="$root/build/mypy-cache"
 echo "stubtest velmora ($moddir)"
 (cd "$root/tests" && python3 -m mypy.stubtest velmora)
 echo "mypy --strict examples"
-python3 -m mypy --strict --cache-dir "$cache" examples/demo.py examples/animate.py examples/follow_music.py
+python3 -m mypy --strict --cache-dir "$cache" examples/demo.py examples/animate.py examples/follow_music.py examples/bake_scene.py
 
-(cd "$root/tests/kit" && VELMORA_REQUIRE_BROWSER=1 python3 -m pytest -q -p no:cacheprovider -n "${JOBS:-$(nproc)}" --dist loadfile .)
+(cd "$root/tests/kit" && VELMORA_REQUIRE_BROWSER=1 VELMORA_REQUIRE_BLENDER=1 python3 -m pytest -q -p no:cacheprovider -n "${JOBS:-$(nproc)}" --dist loadfile .)

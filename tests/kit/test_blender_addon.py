@@ -1,0 +1,89 @@
+"""The Blender add-on (blender/velmora_motion) run headless in Debian's Blender: its keyframes are
+bake.frames to 1e-5, for a bpm and a MIDI file, at whole and fractional frame rates, baked again
+around the same place, and its errors. tests/run_kit.sh sets VELMORA_REQUIRE_BLENDER=1, which turns
+a Blender that cannot run into a failure."""
+import json
+import os
+
+import numpy as np
+import pytest
+
+from velmora_kit import TempoMap, bake
+
+import songs
+from blender_tools import ADDONS, blender_missing, kit_path, run_blender
+
+missing = blender_missing()
+if missing and os.environ.get("VELMORA_REQUIRE_BLENDER") == "1":
+    raise RuntimeError(f"the Blender tests cannot run: {missing}")
+pytestmark = pytest.mark.skipif(missing is not None, reason=missing or "")
+
+LOCATIONS = [[0.0, 0.0, 0.0], [1.0, 2.0, 3.0], [-4.0, 0.5, 0.0]]
+
+
+def run_addon(tmp_path, **given):
+    settings = dict({"addons": ADDONS, "python_path": kit_path(), "locations": LOCATIONS}, **given)
+    (tmp_path / "settings.json").write_text(json.dumps(settings))
+    run_blender("run_addon.py", tmp_path / "settings.json", tmp_path / "out.json")
+    return json.loads((tmp_path / "out.json").read_text())
+
+
+def check_keys(result, tracks, tempo, fps, frames):
+    assert result["error"] is None, result["error"]
+    want = bake.frames(tracks, tempo=tempo, fps=fps, frames=frames)
+    for k, obj in enumerate(result["objects"]):
+        curves = sorted(obj["curves"], key=lambda c: c["index"])
+        assert [c["index"] for c in curves] == [0, 1, 2], f"{obj['name']}: location curves {curves}"
+        x, y, z = want[:, k, 0], want[:, k, 1], want[:, k, 2]
+        for c, axis in zip(curves, (x, -z, y)):      # a pattern's Y up is Blender's Z up
+            co = np.array(c["co"])
+            assert co[:, 0].tolist() == [float(n) for n in frames], f"{obj['name']}: keyframes not on each frame"
+            err = np.abs(co[:, 1] - axis)
+            worst = int(err.argmax())
+            assert err[worst] <= 1e-5, (f"{obj['name']} axis {c['index']} at frame {frames[worst]}: "
+                                        f"{co[worst, 1]} keyed, {axis[worst]} baked")
+            assert c["interpolation"] == ["LINEAR"]
+
+
+def tracks_for(pattern, scale, smooth=True):
+    return [bake.Track(pattern, name=str(k), scale=scale, base=(x, z, -y), smooth=smooth)
+            for k, (x, y, z) in enumerate(LOCATIONS)]
+
+
+def test_keyframes_at_a_bpm_are_the_bake(tmp_path):
+    result = run_addon(tmp_path, fps=24, frame_start=1, frame_end=120,
+                       settings={"pattern": "helix", "source": "BPM", "bpm": 128.0, "scale": 0.5})
+    check_keys(result, tracks_for("helix", 0.5), 128.0, 24.0, range(1, 121))
+
+
+def test_keyframes_following_a_midi_file_at_29_97_fps_are_the_bake(tmp_path):
+    song = songs.write_song(str(tmp_path / "song.mid"))
+    result = run_addon(tmp_path, fps=30, fps_base=1.001, frame_start=0, frame_end=299,
+                       settings={"pattern": "beat_house_classic_orbit", "source": "MIDI", "midi_file": song,
+                                 "scale": 2.0, "smooth": False})
+    check_keys(result, tracks_for("beat_house_classic_orbit", 2.0, smooth=False), TempoMap.from_midi(song),
+               30 / 1.001, range(0, 300))
+
+
+def test_baking_again_moves_around_the_same_place(tmp_path):
+    result = run_addon(tmp_path, fps=25, frame_start=10, frame_end=60, bakes=3,
+                       settings={"pattern": "circle", "source": "BPM", "bpm": 100.0, "scale": 1.0})
+    check_keys(result, tracks_for("circle", 1.0), 100.0, 25.0, range(10, 61))
+
+
+def test_an_unknown_pattern_is_reported_and_keys_nothing(tmp_path):
+    result = run_addon(tmp_path, fps=24, frame_start=1, frame_end=10,
+                       settings={"pattern": "hellix", "source": "BPM", "bpm": 120.0})
+    assert result["error"] is not None and "unknown pattern 'hellix'; did you mean helix" in result["error"]
+    assert all(obj["curves"] == [] for obj in result["objects"])
+
+
+def test_without_a_path_to_velmora_the_error_says_how_to_set_one(tmp_path):
+    result = run_addon(tmp_path, python_path="", fps=24, frame_start=1, frame_end=10,
+                       settings={"pattern": "helix", "source": "BPM", "bpm": 120.0})
+    if result["found_before"]:
+        # velmora is installed where Blender's own Python finds it: the add-on needs no path.
+        assert result["error"] is None
+    else:
+        assert result["error"] is not None and "set this add-on's preference 'Python path'" in result["error"]
+        assert all(obj["curves"] == [] for obj in result["objects"])
