@@ -14,7 +14,9 @@
 //
 // With a constant clock the mixer also turns clock seconds into pips itself:
 //   pips = (seconds - start_seconds) * bpm * 64 / 60, left to right,
-// the same expression as the kit's Python clock.
+// the same expression as the kit's Python clock; following a tempo map's
+// native arithmetic (follow), it asks the map, and Python is not called per
+// frame either way.
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -28,6 +30,7 @@
 #include "arrays.hpp"
 #include "interp.hpp"
 #include "kit.hpp"
+#include "tempo.hpp"
 
 namespace py = pybind11;
 using namespace velmora_kit;
@@ -134,8 +137,14 @@ public:
         return 0;
     }
 
+    // From now on the clock is this tempo map's.
+    void follow(std::shared_ptr<const TempoCore> map) {
+        if (!map) throw py::type_error("follow needs a tempo map");
+        map_ = std::move(map);
+    }
+
     double pips_of(double seconds) const {
-        const double p = (seconds - start_seconds_) * bpm_ * 64.0 / 60.0;
+        const double p = map_ ? map_->pips(seconds) : (seconds - start_seconds_) * bpm_ * 64.0 / 60.0;
         check_pip(p);
         return p;
     }
@@ -158,11 +167,11 @@ public:
         require_clock();
         const Reals s = check_reals(seconds, "seconds");
         const Table o = check_out(s.count, out);
+        // One pass: out is the caller's to discard when a time is refused, and now stays.
         for (std::size_t k = 0; k < s.count; ++k) {
             if (!std::isfinite(s.data[k])) throw py::value_error("seconds must be finite");
-            pips_of(s.data[k]);
+            eval(pips_of(s.data[k]), o.data + 3 * k);
         }
-        for (std::size_t k = 0; k < s.count; ++k) eval(pips_of(s.data[k]), o.data + 3 * k);
         if (s.count) now_ = s.data[s.count - 1];
     }
 
@@ -176,7 +185,7 @@ public:
 
 private:
     void require_clock() const {
-        if (!constant_) throw py::type_error("this mixer has no clock of its own");
+        if (!constant_ && !map_) throw py::type_error("this mixer has no clock of its own");
     }
 
     static Table check_out(std::size_t count, const py::buffer& out) {
@@ -223,6 +232,7 @@ private:
     double bpm_;
     double start_seconds_;
     double now_;
+    std::shared_ptr<const TempoCore> map_;
     std::vector<Layer> layers_;
 };
 
@@ -237,6 +247,7 @@ void register_player(py::module_& m) {
         .def("add", &Mixer::add, py::arg("layer"), py::arg("cycle"), py::arg("gain"), py::arg("start"),
              py::arg("blend"), py::arg("restart"), py::arg("now_pip"))
         .def("voices", &Mixer::voices, py::arg("layer"))
+        .def("follow", &Mixer::follow, py::arg("map"))
         .def("pips_of", &Mixer::pips_of, py::arg("seconds"))
         .def("offset", &Mixer::offset, py::arg("seconds"))
         .def("offset_at", &Mixer::offset_at, py::arg("seconds"), py::arg("pip"))
