@@ -141,10 +141,11 @@ public:
     void follow(std::shared_ptr<const TempoCore> map) {
         if (!map) throw py::type_error("follow needs a tempo map");
         map_ = std::move(map);
+        hint_ = 0;
     }
 
     double pips_of(double seconds) const {
-        const double p = map_ ? map_->pips(seconds) : (seconds - start_seconds_) * bpm_ * 64.0 / 60.0;
+        const double p = map_ ? map_->pips(seconds, hint_) : (seconds - start_seconds_) * bpm_ * 64.0 / 60.0;
         check_pip(p);
         return p;
     }
@@ -233,6 +234,7 @@ private:
     double start_seconds_;
     double now_;
     std::shared_ptr<const TempoCore> map_;
+    mutable std::size_t hint_ = 0;  // the map's segment of the latest time asked for
     std::vector<Layer> layers_;
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -44,23 +45,43 @@ std::vector<py::ssize_t> shape_of(const Doubles& a) {
     return std::vector<py::ssize_t>(a.shape(), a.shape() + a.ndim());
 }
 
-// out[k] = f(in[k]) over an array of any shape.
+// Refuses the first value of `in` that is not finite, naming its index.
+void check_finite(const Doubles& in, const char* name) {
+    const double* s = in.data();
+    const std::size_t n = static_cast<std::size_t>(in.size());
+    // One pass without an early exit, on the bits: an exponent of all ones (inf, nan) carries into
+    // the sign bit when one more is added to it.
+    std::uint64_t carry = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        std::uint64_t bits;
+        std::memcpy(&bits, s + k, sizeof bits);
+        carry |= (bits & 0x7ff0000000000000ULL) + 0x0010000000000000ULL;
+    }
+    if (!(carry >> 63)) return;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!std::isfinite(s[k])) {
+            if (in.ndim() == 0) finite(s[k], name);
+            throw py::value_error(std::string(name) + " must be finite; element " + std::to_string(k) + " is " +
+                                  text_of(s[k]));
+        }
+    }
+}
+
+// out = f(in, out, n) over an array of any shape, of finite values.
+template <class F>
+py::array_t<double> all(const Doubles& in, const char* name, F f) {
+    check_finite(in, name);
+    py::array_t<double> out(shape_of(in));
+    f(in.data(), out.mutable_data(), static_cast<std::size_t>(in.size()));
+    return out;
+}
+
+// out[k] = f(in[k]) over an array of any shape, of finite values.
 template <class F>
 py::array_t<double> each(const Doubles& in, const char* name, F f) {
-    py::array_t<double> out(shape_of(in));
-    const double* s = in.data();
-    double* o = out.mutable_data();
-    const std::size_t n = static_cast<std::size_t>(in.size());
-    for (std::size_t k = 0; k < n; ++k) {
-        const double v = s[k];
-        if (!std::isfinite(v)) {
-            if (in.ndim() == 0) finite(v, name);
-            throw py::value_error(std::string(name) + " must be finite; element " + std::to_string(k) + " is " +
-                                  text_of(v));
-        }
-        o[k] = f(v);
-    }
-    return out;
+    return all(in, name, [&f](const double* s, double* o, std::size_t n) {
+        for (std::size_t k = 0; k < n; ++k) o[k] = f(s[k]);
+    });
 }
 
 std::shared_ptr<TempoCore> make(const Doubles& t, const Doubles& p, const Doubles& b, const Doubles& k,
@@ -109,10 +130,10 @@ void register_tempo(py::module_& m) {
              py::arg("pip"))
         .def("bar_pip", &TempoCore::bar_pip, py::arg("bar"))
         .def("pips_many", [](const TempoCore& c, const Doubles& s) {
-                 return each(s, "seconds", [&c](double v) { return c.pips(v); });
+                 return all(s, "seconds", [&c](const double* in, double* out, std::size_t n) { c.pips(in, out, n); });
              }, py::arg("seconds"))
         .def("seconds_many", [](const TempoCore& c, const Doubles& q) {
-                 return each(q, "pips", [&c](double v) { return c.seconds(v); });
+                 return all(q, "pips", [&c](const double* in, double* out, std::size_t n) { c.seconds(in, out, n); });
              }, py::arg("pips"))
         .def("bpm_many", [](const TempoCore& c, const Doubles& s) {
                  return each(s, "seconds", [&c](double v) { return c.bpm(v); });

@@ -45,6 +45,23 @@ inline std::size_t segment_of(const double* v, std::size_t n, double x) {
     return static_cast<std::size_t>(base - v);
 }
 
+// One held tempo over many values, in vector registers as wide as the processor has (the
+// divisions bound these loops); each element is still the expression's own double.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+#define VELMORA_KIT_WIDE __attribute__((target_clones("avx2", "default")))
+#else
+#define VELMORA_KIT_WIDE
+#endif
+
+VELMORA_KIT_WIDE inline void held_pips(const double* s, double* out, std::size_t n, double t0, double p0, double b0) {
+    for (std::size_t k = 0; k < n; ++k) out[k] = p0 + (s[k] - t0) * b0 * 64.0 / 60.0;
+}
+
+VELMORA_KIT_WIDE inline void held_seconds(const double* q, double* out, std::size_t n, double t0, double p0,
+                                          double b0) {
+    for (std::size_t k = 0; k < n; ++k) out[k] = t0 + (q[k] - p0) * 60.0 / (b0 * 64.0);
+}
+
 struct BarBeat {
     std::int64_t bar;
     double beat;
@@ -89,8 +106,39 @@ public:
     const std::vector<double>& meter_pips() const { return mp_; }
     const std::vector<std::int64_t>& meter_bars() const { return mb_; }
 
-    double pips(double s) const {
-        const std::size_t i = segment_of(t_.data(), t_.size(), s);
+    double pips(double s) const { return pips_in(segment_of(t_.data(), t_.size(), s), s); }
+
+    // pips(s), starting the search from segment `hint` (the last one used), which a clock moving
+    // on finds again or finds next; `hint` becomes the segment of s.
+    double pips(double s, std::size_t& hint) const {
+        hint = segment_near(t_, hint, s);
+        return pips_in(hint, s);
+    }
+
+    // out[k] = pips(s[k]) for sorted or unsorted times.
+    void pips(const double* s, double* out, std::size_t n) const {
+        if (single_) {
+            held_pips(s, out, n, t_[0], p_[0], b_[0]);
+            return;
+        }
+        std::size_t hint = 0;
+        for (std::size_t k = 0; k < n; ++k) out[k] = pips(s[k], hint);
+    }
+
+    // out[k] = seconds(q[k]).
+    void seconds(const double* q, double* out, std::size_t n) const {
+        if (single_) {
+            held_seconds(q, out, n, t_[0], p_[0], b_[0]);
+            return;
+        }
+        std::size_t hint = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            hint = segment_near(p_, hint, q[k]);
+            out[k] = seconds_in(hint, q[k]);
+        }
+    }
+
+    double pips_in(std::size_t i, double s) const {
         const double dt = s - t_[i];
         if (single_) return p_[i] + dt * b_[i] * 64.0 / 60.0;
         const double k = dt < 0 ? 0.0 : k_[i];
@@ -101,8 +149,9 @@ public:
         return min_first(p_[i] + (dt * b_[i] + 0.5 * k * dt * dt) * 64.0 / 60.0, pe_[i]);
     }
 
-    double seconds(double q) const {
-        const std::size_t i = segment_of(p_.data(), p_.size(), q);
+    double seconds(double q) const { return seconds_in(segment_of(p_.data(), p_.size(), q), q); }
+
+    double seconds_in(std::size_t i, double q) const {
         const double dp = q - p_[i];
         const double held = t_[i] + dp * 60.0 / (b_[i] * 64.0);
         if (single_) return held;
@@ -161,6 +210,16 @@ public:
     }
 
 private:
+    // segment_of(v, x), trying segment h and the one after it first.
+    static std::size_t segment_near(const std::vector<double>& v, std::size_t h, double x) {
+        const std::size_t n = v.size();
+        if (v[h] <= x) {
+            if (h + 1 == n || x < v[h + 1]) return h;
+            if (h + 2 == n || x < v[h + 2]) return h + 1;
+        }
+        return segment_of(v.data(), n, x);
+    }
+
     // min and max that return their first argument on a tie, as a scalar
     // minimum over (value, bound) does.
     static double min_first(double a, double b) { return b < a ? b : a; }
