@@ -3,8 +3,9 @@
 This is the map the kit had before its segment arithmetic moved to the native part: segments built
 with numpy, conversions evaluated term by term over arrays (`pips`, `seconds` of arrays) and over
 Python floats (`_pips_scalar`, `_seconds_scalar`), bars through searchsorted. The native map must
-give the same doubles, apart from the snapping of bar lines, which this one does not do. Only the
-parts the tests compare are kept: construction from points and meters, beat lists and MIDI timing.
+give the same doubles, apart from the snapping of bar lines, which this one does not do. Its
+constructors from files are left out: it is made from points and meters, beat lists or a MIDI
+file's timing.
 """
 
 from __future__ import annotations
@@ -231,18 +232,6 @@ class ReferenceMap:
         return self
 
     @classmethod
-    def from_midi(cls, path_or_file: _Source) -> "ReferenceMap":
-        """The map of a standard MIDI file (format 0 or 1): every set_tempo and time_signature
-        event on every track, at any ticks per beat; 120 bpm and 4/4 until the first ones.
-
-        Tick 0 is beat 0 at clock time 0. Needs mido (``pip install "velmora[midi]"``); a file that
-        is not MIDI, is truncated or malformed, or counts time in SMPTE frames raises
-        `velmora_kit.midi.MidiFileError` naming the file and the fault.
-        """
-        from .midi import read_timing
-        return cls._from_midi_timing(read_timing(path_or_file))
-
-    @classmethod
     def _from_midi_timing(cls, timing: "MidiTiming") -> "ReferenceMap":
         tpb = timing.ticks_per_beat
         changes: List[Tuple[int, int]] = [(0, _DEFAULT_MIDI_TEMPO)]
@@ -275,27 +264,6 @@ class ReferenceMap:
         self._points = tuple(TempoPoint(float(s), float(v)) for s, v in zip(t, b))
         self._anchor = 0.0
         return self
-
-    @classmethod
-    def from_audio(cls, path_or_samples: Union[str, "os.PathLike[str]", IO[bytes], _Array], *,
-                   sample_rate: Optional[float] = None, latency: float = 0.0,
-                   beats_per_bar: float = 4, downbeat: int = 0) -> "ReferenceMap":
-        """A map through the beats librosa's beat tracker finds in an audio file or in samples.
-
-        A path or binary file object is read through librosa (resampled to `sample_rate` if given,
-        else 22050 Hz);
-        samples are a one-dimensional array with their `sample_rate`. `latency` (seconds) is taken
-        off every tracked beat: trackers tend to report beats a little late. The tracker finds no
-        downbeat: `downbeat` is the index of the tracked beat that starts a bar (see `from_beats`;
-        ``velmora_kit.audio.beat_times`` gives the tracked beats to choose from). Needs librosa and
-        soundfile (``pip install "velmora[audio]"``).
-        """
-        from .audio import beat_times
-        lat = float(latency)
-        if not math.isfinite(lat):
-            raise ValueError(f"latency must be finite, not {lat!r}")
-        times = beat_times(path_or_samples, sample_rate=sample_rate) - lat
-        return cls.from_beats(times, beats_per_bar=beats_per_bar, downbeat=downbeat)
 
     # -- description ----------------------------------------------------------------------------
 
