@@ -11,6 +11,7 @@ constructor of the same name runs:
 
 from __future__ import annotations
 
+import itertools
 import math
 import os
 from typing import IO, TYPE_CHECKING, Any, List, Optional, Sequence, Tuple, Type, Union
@@ -86,26 +87,28 @@ def from_midi(cls: "Type[TempoMap]", path_or_file: _Source) -> "TempoMap":
 def from_midi_timing(cls: "Type[TempoMap]", timing: "MidiTiming") -> "TempoMap":
     """The map of a MIDI file's timing (see `from_midi`)."""
     tpb = timing.ticks_per_beat
-    changes: List[Tuple[int, int]] = [(0, _DEFAULT_MIDI_TEMPO)]
-    for tick, tempo in timing.tempos:
-        if tick == changes[-1][0]:
-            changes[-1] = (tick, tempo)  # the later of events at one tick wins, as in playback
-        else:
-            changes.append((tick, tempo))
-    # Exact clock times: the sum of ticks * microseconds-per-beat is an integer, divided once
-    # (Python's division of integers rounds the exact quotient once, as a fraction's would).
-    us_per_second = tpb * 1_000_000
-    acc = 0
-    prev_tick, prev_tempo = changes[0]
-    starts: List[float] = []
-    pips: List[float] = []
-    bpms: List[float] = []
-    for tick, tempo in changes:
-        acc += (tick - prev_tick) * prev_tempo
-        prev_tick, prev_tempo = tick, tempo
-        starts.append(acc / us_per_second)
-        pips.append(tick * PIPS_PER_BEAT / tpb)
-        bpms.append(60_000_000.0 / tempo)
+    n = len(timing.tempos)
+    flat = np.fromiter(itertools.chain.from_iterable(timing.tempos), dtype=np.int64, count=2 * n)
+    ticks = np.concatenate([[0], flat[0::2]])
+    tempos = np.concatenate([[_DEFAULT_MIDI_TEMPO], flat[1::2]])
+    # Of the events at one tick the later wins, as in playback.
+    keep = np.append(ticks[1:] != ticks[:-1], True)
+    ticks, tempos = ticks[keep], tempos[keep]
+    # Exact clock times: the sum of ticks * microseconds-per-beat is an integer, divided once. While
+    # every sum stays below 2**53 the doubles hold the integers exactly and one division rounds the
+    # exact quotient once; beyond, Python's integers do the same.
+    if int(ticks[-1]) * int(tempos.max()) < 2**53:
+        acc = np.concatenate([[0], np.cumsum(np.diff(ticks) * tempos[:-1])])
+        t = acc.astype(np.float64) / float(tpb * 1_000_000)
+        pips = (ticks * PIPS_PER_BEAT).astype(np.float64) / float(tpb)
+    else:
+        total, starts = 0, [0.0]
+        for i in range(1, len(ticks)):
+            total += (int(ticks[i]) - int(ticks[i - 1])) * int(tempos[i - 1])
+            starts.append(total / (tpb * 1_000_000))
+        t = np.array(starts)
+        pips = np.array([int(tick) * PIPS_PER_BEAT / tpb for tick in ticks])
+    b = 60_000_000.0 / tempos.astype(np.float64)
     meters: List[Meter] = [Meter(0.0, 4.0)]
     for tick, num, den in timing.meters:
         m = Meter(tick / tpb, num * 4.0 / den)
@@ -113,9 +116,7 @@ def from_midi_timing(cls: "Type[TempoMap]", timing: "MidiTiming") -> "TempoMap":
             meters[-1] = m
         else:
             meters.append(m)
-    t = np.array(starts)
-    b = np.array(bpms)
-    return cls._from_segments(t, np.array(pips), b, np.zeros(len(t)), b.copy(), tuple(meters), None, 0.0)
+    return cls._from_segments(t, pips, b, np.zeros(len(t)), b.copy(), tuple(meters), None, 0.0)
 
 
 def from_audio(cls: "Type[TempoMap]", path_or_samples: Union[str, "os.PathLike[str]", IO[bytes], _Array], *,

@@ -124,12 +124,13 @@ def test_beat_lists_and_midi_timing_give_the_doubles_of_exact_fractions():
                                                                                                   beats_per_bar=3)
     s = r.uniform(-10, times[-1] + 10, 5000)
     assert first_difference(m.pips(s), ref.pips(s)) is None
-    for tpb in (96, 480, 997):
-        ticks = np.cumsum(r.integers(1, 5000, 4000)).tolist()
+    for tpb, gap in ((96, 5000), (480, 5000), (997, 5000), (480, 2**34)):   # the last: sums beyond 2**53
+        ticks = np.cumsum(r.integers(1, gap, 4000)).tolist()
         tempos = [(int(t), int(v)) for t, v in zip(ticks, r.integers(200_000, 1_500_000, len(ticks)))]
         meters = [(0, 3, 4), (ticks[100], 7, 8), (ticks[2000], 5, 4)]
         timing = MidiTiming(tpb, tempos, meters)
         got, want = TempoMap._from_midi_timing(timing), ReferenceMap._from_midi_timing(timing)
+        assert (ticks[-1] * 1_500_000 > 2**53) == (gap > 5000)
         assert got.points == want.points, tpb
         assert got.meters == tuple(want.meters), tpb
         # clock times to the nearest double of the exact sum of ticks times microseconds
