@@ -273,3 +273,28 @@ def test_a_player_on_a_map_gives_the_rows_at_whole_pips_across_many_segments():
     # frames moving backwards and jumping find their segment as well as frames moving on
     back = s[::-1][: 3000]
     assert np.array_equal(player.offsets(back)[:, 0], [player.offset(float(x))[0] for x in back])
+
+
+# -- the examples' displays ----------------------------------------------------------------------
+
+def example(name):
+    import importlib.util
+    import os
+    path = os.path.join(os.path.dirname(__file__), "..", "..", "examples", name + ".py")
+    spec = importlib.util.spec_from_file_location(f"example_{name}", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def test_the_examples_show_a_bar_line_computed_in_floating_point_as_that_bar():
+    follow = example("follow_music")
+    line = follow.frame_line(WALTZ, 5 * 3 * BEAT, (0.0, 0.0, 0.0), "helix")
+    assert " bar   6 beat  1.00 " in line, line
+    # 0.003 beat before the line: the bar's last hundredth, not a fourth beat of a 3/4 bar
+    line = follow.frame_line(WALTZ, 5 * 3 * BEAT - 0.002, (0.0, 0.0, 0.0), "helix")
+    assert " bar   5 beat  3.99 " in line, line
+    animate = example("animate")
+    pip = WALTZ.pips(5 * 3 * BEAT)
+    assert pip < 960 and animate.beat_number(pip) == 16, pip
+    assert [animate.beat_number(p) for p in (0.0, 63.9999, 64 - 1e-8, 64.0, -1e-8, -0.5)] == [1, 1, 2, 2, 1, 0]
