@@ -17,6 +17,7 @@
 // the same expression as the kit's Python clock; following a tempo map's
 // native arithmetic (follow), it asks the map, and Python is not called per
 // frame either way.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -168,10 +169,24 @@ public:
         require_clock();
         const Reals s = check_reals(seconds, "seconds");
         const Table o = check_out(s.count, out);
-        // One pass: out is the caller's to discard when a time is refused, and now stays.
+        // The clock first, in blocks that stay in the cache, then the mix of each block's pips;
+        // out is the caller's to discard when a time is refused, and now stays.
         for (std::size_t k = 0; k < s.count; ++k) {
             if (!std::isfinite(s.data[k])) throw py::value_error("seconds must be finite");
-            eval(pips_of(s.data[k]), o.data + 3 * k);
+        }
+        constexpr std::size_t kBlock = 512;
+        double pips[kBlock];
+        for (std::size_t first = 0; first < s.count; first += kBlock) {
+            const std::size_t n = std::min(kBlock, s.count - first);
+            const double* t = s.data + first;
+            if (map_) {
+                for (std::size_t k = 0; k < n; ++k) pips[k] = map_->pips(t[k], hint_);
+            } else {
+                const double start = start_seconds_, bpm = bpm_;
+                for (std::size_t k = 0; k < n; ++k) pips[k] = (t[k] - start) * bpm * 64.0 / 60.0;
+            }
+            for (std::size_t k = 0; k < n; ++k) check_pip(pips[k]);
+            for (std::size_t k = 0; k < n; ++k) eval(pips[k], o.data + 3 * (first + k));
         }
         if (s.count) now_ = s.data[s.count - 1];
     }

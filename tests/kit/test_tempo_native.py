@@ -298,3 +298,20 @@ def test_the_examples_show_a_bar_line_computed_in_floating_point_as_that_bar():
     pip = WALTZ.pips(5 * 3 * BEAT)
     assert pip < 960 and animate.beat_number(pip) == 16, pip
     assert [animate.beat_number(p) for p in (0.0, 63.9999, 64 - 1e-8, 64.0, -1e-8, -0.5)] == [1, 1, 2, 2, 1, 0]
+
+
+@pytest.mark.parametrize("tempo", [120, TempoMap([(0, 120), (6, 90, True), (12, 150)])], ids=["bpm", "map"])
+def test_offsets_refusing_a_late_time_leave_the_player_as_it_was(tempo):
+    player = velmora_kit.Player(tempo)
+    player.play("helix")
+    player.offset(1.5)
+    times = np.linspace(0.0, 20.0, 3000)
+    times[2500] = 1e9                                # its pip leaves the 32-bit range
+    with pytest.raises(OverflowError, match="32-bit"):
+        player.offsets(times)
+    times[2500], times[2900] = 5.0, math.nan
+    with pytest.raises(ValueError, match="finite"):
+        player.offsets(times)
+    assert player.now == 1.5
+    times[2900] = 6.0
+    assert np.array_equal(player.offsets(times), [player.offset(float(s)) for s in times])
