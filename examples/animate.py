@@ -28,6 +28,12 @@ WIDTH, HEIGHT = 29, 13
 DEFAULT = ["figure_eight", "helix", "path_lissajous_2_3", "single_paradiddle"]
 
 
+def beat_number(pip: float) -> int:
+    """The beat (counted from 1) that fractional pip `pip` falls in; a pip within 1e-9 beat before
+    a beat line, where a frame's time computed in floating point may leave it, is on the line."""
+    return math.floor(pip / velmora.PIPS_PER_BEAT + 1e-9) + 1
+
+
 def cell(x: float, y: float) -> Tuple[int, int]:
     col = round((x + 1) / 2 * (WIDTH - 1))
     row = round((1 - (y + 1) / 2) * (HEIGHT - 1))
@@ -120,7 +126,7 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
                 change_pip = p.play(following[n], at="bar", blend_beats=args.blend).start_pip
             switched = True
         # beat k runs from pip 64 (k - 1) up to 64 k; the end of the run is on its last beat
-        beat = min(int(pip // velmora.PIPS_PER_BEAT) + 1, beats_in_run)
+        beat = min(beat_number(pip), beats_in_run)
         lines = [f"velmora at {args.bpm:g} bpm, {args.fps:g} fps: beat {beat} of {args.beats:g}, "
                  f"pip {pip:g}" + ("   (end)" if last else "   (Ctrl-C stops)")]
         panels = []

@@ -13,6 +13,7 @@ counted from 1, as musicians count them (`TempoMap.bar_beat` counts from 0). Run
     python examples/follow_music.py take.wav --downbeat 1 --latency 0.02
 """
 import argparse
+import math
 import sys
 import time
 from typing import Optional, Sequence
@@ -32,11 +33,18 @@ def load_map(path: str, downbeat: int, latency: float, beats_per_bar: float) -> 
     return TempoMap.from_audio(path, latency=latency, downbeat=downbeat, beats_per_bar=beats_per_bar)
 
 
+def counted(beat: float) -> float:
+    """A beat within its bar (from 0) as musicians count it (from 1), cut to hundredths: a beat
+    just short of the next bar shows as the bar's last hundredth, never as the next bar's count
+    (a beat within 1e-9 of a line is on it)."""
+    return math.floor(beat * 100 + 1e-7) / 100 + 1
+
+
 def frame_line(m: TempoMap, seconds: float, offset: "tuple[float, float, float]", playing: str) -> str:
     """One frame: where the music is, and where the player puts the object."""
-    bar, beat = m.bar_beat(seconds)
+    bar, beat = m.bar_beat(seconds)        # a time within 1e-9 beat of a bar line is on it
     x, y, z = offset
-    return (f"{seconds:7.2f} s  bar {bar + 1:3d} beat {beat + 1:5.2f}  {m.bpm(seconds):6.1f} bpm  "
+    return (f"{seconds:7.2f} s  bar {bar + 1:3d} beat {counted(beat):5.2f}  {m.bpm(seconds):6.1f} bpm  "
             f"pip {m.pips(seconds):8.2f}  {playing}  ({x:+.3f}, {y:+.3f}, {z:+.3f})")
 
 

@@ -11,6 +11,8 @@
 #      suite's one plain run;
 #   4. the kit: stubtest of the typed stub, mypy --strict on the examples, the
 #      kit's tests and the gallery in headless Chromium (tests/run_kit.sh);
+#   4b. a smoke run of the tempo and player benchmarks (a few seconds: every
+#      case once at small sizes, against the installed package);
 #   5. the native library and its GoogleTest suite (ctest); this build's
 #      uninstrumented generator writes the tables that every later build
 #      compiles (VELMORA_TABLES_DIR);
@@ -87,6 +89,10 @@ limit 1800 bash tests/run_package.sh check
 
 step "Kit: stub check, typed examples, kit tests, gallery in a browser"
 limit 900 bash tests/run_kit.sh
+
+step "Benchmarks: smoke run of the tempo and player figures (each case once, small sizes)"
+limit 300 python3 benchmarks/bench_tempo.py --smoke
+limit 300 python3 benchmarks/bench_player.py --smoke
 
 step "Native tests"
 cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release \

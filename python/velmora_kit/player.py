@@ -13,7 +13,9 @@ fractional pips, monotone), ``next_bar_pip(pip)`` (the pip of the first bar line
 keeps a constant clock of 4 beats a bar with beat 0 (pip 0, a bar line) at clock time
 `start_seconds`, so music that starts late or on an upbeat lines up; its pips at clock time s are
 ``(s - start_seconds) * bpm * 64 / 60``. Given a map, the map carries its own anchor and
-`start_seconds` is only the initial "now".
+`start_seconds` is only the initial "now". A ``velmora_kit.TempoMap`` is followed natively: every
+frame's pips come from the map's native arithmetic without a call into Python, the same doubles as
+its ``pips``; any other map object is asked through its methods.
 
 "Now" is the latest clock time the player was asked for (by ``offset``, or the last element given
 to ``offsets``), `start_seconds` before the first. ``play(..., at=...)`` starts the change:
@@ -22,7 +24,8 @@ to ``offsets``), `start_seconds` before the first. ``play(..., at=...)`` starts 
 - ``"beat"``: at the first multiple of 64 pips at or after now's pip;
 - ``"bar"``: at the first bar line at or after now's pip (the map's ``next_bar_pip``).
 
-A change asked for exactly on a beat or bar line starts on that line, not on the next one. A
+A change asked for on a beat or bar line starts on that line, not on the next one; so does one
+asked for within 1e-9 beat after it (a clock time that floating point put just past the line). A
 layer's first pattern, played ``at="now"`` without a blend or restart, plays at every clock time,
 earlier ones included (there is nothing before it to change from); otherwise a layer is silent,
 (0, 0, 0), before its first change starts.
@@ -81,7 +84,6 @@ At = Literal["now", "beat", "bar"]
 """Where a change starts: now, on the next beat, on the next bar line."""
 _METHODS = ("pips", "seconds", "next_bar_pip", "bar_beat")
 BEATS_PER_BAR = 4
-_BAR = BEATS_PER_BAR * timing.PIPS_PER_BEAT
 
 
 class Change(NamedTuple):
@@ -92,12 +94,18 @@ class Change(NamedTuple):
     end_seconds: float
 
 
+# A beat line within this many pips before now's pip is the line a change "at beat" starts on.
+_SNAP_PIPS = 1e-9 * timing.PIPS_PER_BEAT
+
+
 class _ConstantClock:
-    """A constant tempo with beat 0 at clock time `start_seconds`, 4 beats a bar."""
+    """A constant tempo with beat 0 at clock time `start_seconds`, 4 beats a bar; its bars are those
+    of the kit's native tempo arithmetic (bar lines snap as a TempoMap's do)."""
 
     def __init__(self, bpm: float, start_seconds: float) -> None:
         self.bpm = bpm
         self.start_seconds = start_seconds
+        self._bars = _native.TempoCore.constant(bpm, start_seconds, BEATS_PER_BAR)
 
     def __repr__(self) -> str:
         return f"constant clock: {self.bpm:g} bpm, beat 0 at {self.start_seconds:g} s"
@@ -117,12 +125,10 @@ class _ConstantClock:
         return np.asarray(pips, dtype=np.float64) * 60.0 / (self.bpm * timing.PIPS_PER_BEAT) + self.start_seconds
 
     def next_bar_pip(self, pip: float) -> float:
-        return float(math.ceil(pip / _BAR) * _BAR)
+        return self._bars.next_bar_pip(float(pip))
 
     def bar_beat(self, seconds: float) -> Tuple[int, float]:
-        beats = self.pips(float(seconds)) / timing.PIPS_PER_BEAT
-        bar = math.floor(beats / BEATS_PER_BAR)
-        return bar, beats - bar * BEATS_PER_BAR
+        return self._bars.bar_beat_of_pip(self.pips(float(seconds)))
 
 
 def _real(name: str, value: object) -> float:
@@ -161,14 +167,18 @@ class Player:
         if all(callable(getattr(tempo, m, None)) for m in _METHODS):
             self._clock: Any = tempo
             self._mix = _native.Mixer(smooth, False, 1.0, start)
-            self._constant = False
+            core = getattr(tempo, "_core", None)
+            # A TempoMap: the mixer follows its native arithmetic, and Python stays out of each frame.
+            self._own_clock = isinstance(core, _native.TempoCore)
+            if self._own_clock:
+                self._mix.follow(core)
         else:
             bpm = _real("tempo", tempo)
             if not (math.isfinite(bpm) and bpm > 0.0):
                 raise ValueError(f"the tempo must be a finite positive bpm, not {bpm!r}")
             self._clock = _ConstantClock(bpm, start)
             self._mix = _native.Mixer(smooth, True, bpm, start)
-            self._constant = True
+            self._own_clock = True
 
     @property
     def clock(self) -> "TempoLike":
@@ -208,7 +218,7 @@ class Player:
         if at == "now":
             start = now_pip
         elif at == "beat":
-            start = float(math.ceil(now_pip / timing.PIPS_PER_BEAT) * timing.PIPS_PER_BEAT)
+            start = float(math.ceil((now_pip - _SNAP_PIPS) / timing.PIPS_PER_BEAT) * timing.PIPS_PER_BEAT)
         else:
             start = float(self._clock.next_bar_pip(now_pip))
         end = start + blend * timing.PIPS_PER_BEAT
@@ -249,7 +259,7 @@ class Player:
 
     def offset(self, seconds: float) -> Tuple[float, float, float]:
         """The summed offset (x, y, z) at clock time `seconds`, which becomes now."""
-        if self._constant:
+        if self._own_clock:
             return self._mix.offset(seconds)
         s = _finite("seconds", seconds)
         return self._mix.offset_at(s, float(self._clock.pips(s)))
@@ -259,7 +269,7 @@ class Player:
         np = batch._numpy()
         s = np.ascontiguousarray(batch._real_vector(seconds, "seconds"), dtype=np.float64)
         out: "FloatArray" = np.empty((s.shape[0], 3), dtype=np.float64)
-        if self._constant:
+        if self._own_clock:
             self._mix.offsets(s, out)
         else:
             if s.size and not np.all(np.isfinite(s)):

@@ -640,4 +640,7 @@ PYBIND11_MODULE(_native, m) {
 
     register_interp(m);
     register_player(m);
+
+    // Tempo maps
+    register_tempo(m);
 }

@@ -14,7 +14,10 @@
 //
 // With a constant clock the mixer also turns clock seconds into pips itself:
 //   pips = (seconds - start_seconds) * bpm * 64 / 60, left to right,
-// the same expression as the kit's Python clock.
+// the same expression as the kit's Python clock; following a tempo map's
+// native arithmetic (follow), it asks the map, and Python is not called per
+// frame either way.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -28,6 +31,7 @@
 #include "arrays.hpp"
 #include "interp.hpp"
 #include "kit.hpp"
+#include "tempo.hpp"
 
 namespace py = pybind11;
 using namespace velmora_kit;
@@ -134,8 +138,15 @@ public:
         return 0;
     }
 
+    // From now on the clock is this tempo map's.
+    void follow(std::shared_ptr<const TempoCore> map) {
+        if (!map) throw py::type_error("follow needs a tempo map");
+        map_ = std::move(map);
+        hint_ = 0;
+    }
+
     double pips_of(double seconds) const {
-        const double p = (seconds - start_seconds_) * bpm_ * 64.0 / 60.0;
+        const double p = map_ ? map_->pips(seconds, hint_) : (seconds - start_seconds_) * bpm_ * 64.0 / 60.0;
         check_pip(p);
         return p;
     }
@@ -158,11 +169,25 @@ public:
         require_clock();
         const Reals s = check_reals(seconds, "seconds");
         const Table o = check_out(s.count, out);
+        // The clock first, in blocks that stay in the cache, then the mix of each block's pips;
+        // out is the caller's to discard when a time is refused, and now stays.
         for (std::size_t k = 0; k < s.count; ++k) {
             if (!std::isfinite(s.data[k])) throw py::value_error("seconds must be finite");
-            pips_of(s.data[k]);
         }
-        for (std::size_t k = 0; k < s.count; ++k) eval(pips_of(s.data[k]), o.data + 3 * k);
+        constexpr std::size_t kBlock = 512;
+        double pips[kBlock];
+        for (std::size_t first = 0; first < s.count; first += kBlock) {
+            const std::size_t n = std::min(kBlock, s.count - first);
+            const double* t = s.data + first;
+            if (map_) {
+                for (std::size_t k = 0; k < n; ++k) pips[k] = map_->pips(t[k], hint_);
+            } else {
+                const double start = start_seconds_, bpm = bpm_;
+                for (std::size_t k = 0; k < n; ++k) pips[k] = (t[k] - start) * bpm * 64.0 / 60.0;
+            }
+            for (std::size_t k = 0; k < n; ++k) check_pip(pips[k]);
+            for (std::size_t k = 0; k < n; ++k) eval(pips[k], o.data + 3 * (first + k));
+        }
         if (s.count) now_ = s.data[s.count - 1];
     }
 
@@ -176,7 +201,7 @@ public:
 
 private:
     void require_clock() const {
-        if (!constant_) throw py::type_error("this mixer has no clock of its own");
+        if (!constant_ && !map_) throw py::type_error("this mixer has no clock of its own");
     }
 
     static Table check_out(std::size_t count, const py::buffer& out) {
@@ -223,6 +248,8 @@ private:
     double bpm_;
     double start_seconds_;
     double now_;
+    std::shared_ptr<const TempoCore> map_;
+    mutable std::size_t hint_ = 0;  // the map's segment of the latest time asked for
     std::vector<Layer> layers_;
 };
 
@@ -237,6 +264,7 @@ void register_player(py::module_& m) {
         .def("add", &Mixer::add, py::arg("layer"), py::arg("cycle"), py::arg("gain"), py::arg("start"),
              py::arg("blend"), py::arg("restart"), py::arg("now_pip"))
         .def("voices", &Mixer::voices, py::arg("layer"))
+        .def("follow", &Mixer::follow, py::arg("map"))
         .def("pips_of", &Mixer::pips_of, py::arg("seconds"))
         .def("offset", &Mixer::offset, py::arg("seconds"))
         .def("offset_at", &Mixer::offset_at, py::arg("seconds"), py::arg("pip"))

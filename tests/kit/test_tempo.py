@@ -15,6 +15,7 @@ from velmora_kit import Meter, TempoMap, TempoPoint, timing
 from report import assert_close
 
 RNG = np.random.default_rng(20261219)
+SNAP = 1e-9 * 64          # pips: a time within 1e-9 beat of a bar line reads as that line
 
 
 # -- one constant tempo is the timing rule ----------------------------------------------------
@@ -272,16 +273,19 @@ def metered_maps(draw):
 @settings(max_examples=300, deadline=None)
 @given(metered_maps(), st.lists(st.floats(-50.0, 200.0), min_size=1, max_size=30))
 def test_bars_tile_the_beats(m, seconds):
-    # At 60 bpm a second is a beat: bar_beat, bar_pip and next_bar_pip describe one tiling of bars.
+    # At 60 bpm a second is a beat: bar_beat, bar_pip and next_bar_pip describe one tiling of bars,
+    # a pip within SNAP of a line reading as that line.
     for s in seconds:
         p = m.pips(s)
         bar, beat = m.bar_beat(s)
         start, end = m.bar_pip(bar), m.bar_pip(bar + 1)
-        assert start <= p + 1e-9 and p < end + 1e-9, (s, bar, start, end)
-        assert abs(start + beat * 64 - p) <= 1e-9 and 0 <= beat
+        assert start <= p + SNAP and p < end - SNAP, (s, bar, start, end)
+        assert abs(start + beat * 64 - p) <= SNAP and 0 <= beat
+        assert beat == 0.0 or SNAP < beat * 64 < end - start - SNAP, (s, beat)
         line = m.next_bar_pip(p)
-        assert line == (start if start >= p else end), (s, p, line, start, end)
-        assert m.next_bar_pip(line) == line
+        if abs(p - start - SNAP) > 1e-12:      # (exactly SNAP past a line may round either way)
+            assert line == (start if start >= p - SNAP else end), (s, p, line, start, end)
+        assert line in (start, end) and m.next_bar_pip(line) == line
 
 
 # -- types and errors ----------------------------------------------------------------------------
