@@ -1,3 +1,7 @@
+// The gallery page: cards drawn from the embedded rows as they scroll into view, search and
+// filters that combine, a style x motion grid of the beat patterns, a detail view (a dialog that
+// keeps the keyboard's focus, opened as a new page address so that Back closes it), copying, and
+// a clock that reads the rows between pips along the periodic Catmull-Rom cubic.
 "use strict";
 (function () {
   const started = performance.now();
@@ -25,6 +29,8 @@
     return (Number.isInteger(b) ? String(b) : String(+b.toFixed(3))) + (b === 1 ? " beat" : " beats");
   }
   function f1(v) { return v.toFixed(1); }
+  // Moving marks are placed to a hundredth of a unit (1/10000 of the panel), so that slow motion still moves.
+  function f2(v) { return v.toFixed(2); }
 
   // Drawing. Values are signed bytes (value * 127); every panel maps [-1, 1]
   // to a fixed size, so that sizes compare across patterns. y is drawn up.
@@ -133,17 +139,30 @@
     live.delete(i);
     cards[i].firstChild.textContent = "";
   }
-  function position(r, n, pip) { const q = ((pip % n) + n) % n; return [r[3 * q], r[3 * q + 1], r[3 * q + 2], q]; }
+  // The uniform periodic Catmull-Rom cubic through rows p0 .. p3 at t in [0, 1) past p1, in row units
+  // (value * 127), clamped to [-127, 127]; at t = 0 it is p1 exactly.
+  function cubic(p0, p1, p2, p3, t) {
+    const v = 0.5 * (2 * p1 + (p2 - p0) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t * t + (3 * p1 - p0 - 3 * p2 + p3) * t * t * t);
+    return v < -127 ? -127 : v > 127 ? 127 : v;
+  }
+  // [x, y, z, place in the period] of rows r (period n) at a pip, fractional or whole.
+  function position(r, n, pip) {
+    const whole = Math.floor(pip), t = pip - whole, q = ((whole % n) + n) % n;
+    if (t === 0) return [r[3 * q], r[3 * q + 1], r[3 * q + 2], q];
+    const a = 3 * ((q + n - 1) % n), b = 3 * q, c = 3 * ((q + 1) % n), d = 3 * ((q + 2) % n);
+    return [cubic(r[a], r[b], r[c], r[d], t), cubic(r[a + 1], r[b + 1], r[c + 1], r[d + 1], t),
+            cubic(r[a + 2], r[b + 2], r[c + 2], r[d + 2], t), q + t];
+  }
   function show(i, pip) {
     const c = live.get(i);
     if (!c) return;
     const p = list[i], v = position(c.r, p.period, pip);
-    c.dot.setAttribute("cx", f1(v[0] * S));
-    c.dot.setAttribute("cy", f1(-v[1] * S));
-    c.dot.setAttribute("r", p.dims === 3 ? f1(6 + 3 * v[2] / 127) : "6");
-    c.side.setAttribute("cx", f1(v[2] * 30 / 127));
-    c.side.setAttribute("cy", f1(-v[1] * S));
-    const xpos = f1(v[3] * 300 / p.period);
+    c.dot.setAttribute("cx", f2(v[0] * S));
+    c.dot.setAttribute("cy", f2(-v[1] * S));
+    c.dot.setAttribute("r", p.dims === 3 ? f2(6 + 3 * v[2] / 127) : "6");
+    c.side.setAttribute("cx", f2(v[2] * 30 / 127));
+    c.side.setAttribute("cy", f2(-v[1] * S));
+    const xpos = f2(v[3] * 300 / p.period);
     c.cursor.setAttribute("d", "M" + xpos + " -34V34");
   }
   const watch = new IntersectionObserver(function (seen) {
@@ -153,7 +172,9 @@
     }
   }, { rootMargin: "300px 0px" });
 
-  // Facets: each select lists what the facets before it leave, sorted, with counts.
+  // Facets combine: a pattern is shown when it meets every chosen facet and the search, and each
+  // select lists, sorted and with counts, the values that the other facets and the search leave (a
+  // chosen value stays listed, with its count, even when the search leaves none of it).
   const FACETS = [
     { id: "collection", key: "collection", label: "all collections", order: "list" },
     { id: "family", key: "family", label: "all families" },
@@ -162,38 +183,70 @@
     { id: "dims", key: "dims", label: "any", unit: "D", order: "number" },
     { id: "beats", key: "beats", label: "any", order: "number", text: beatsText }
   ];
-  const state = { q: "", collection: "", family: "", style: "", motion: "", dims: "", beats: "", bpm: "120", view: "", cmp: "" };
+  const state = { q: "", collection: "", family: "", style: "", motion: "", dims: "", beats: "", bpm: "120", grid: "",
+                  view: "", cmp: "" };
   function keyOf(p, key) { const v = p[key]; return v === null || v === undefined ? "" : String(v); }
+  function searchWords() { return state.q.toLowerCase().split(/\s+/).filter(function (w) { return w.length > 0; }); }
+  // Whether p meets the search and every chosen facet but `skip`.
+  function meets(p, words, skip) {
+    for (const f of FACETS) if (f.id !== skip && state[f.id] && keyOf(p, f.key) !== state[f.id]) return false;
+    for (let w = 0; w < words.length; w++) if (p.text.indexOf(words[w]) < 0) return false;
+    return true;
+  }
   function refreshFacets() {
-    let pool = list;
+    const words = searchWords();
     for (const f of FACETS) {
       const counts = new Map();
-      for (const p of pool) { const v = keyOf(p, f.key); if (v) counts.set(v, (counts.get(v) || 0) + 1); }
+      for (const p of list) {
+        if (!meets(p, words, f.id)) continue;
+        const v = keyOf(p, f.key);
+        if (v) counts.set(v, (counts.get(v) || 0) + 1);
+      }
+      if (state[f.id] && !counts.has(state[f.id])) counts.set(state[f.id], 0);
       let values = Array.from(counts.keys());
       if (f.order === "number") values.sort(function (a, b) { return +a - +b; });
-      else if (f.order !== "list") values.sort();
-      if (state[f.id] && !counts.has(state[f.id])) state[f.id] = "";
+      else if (f.order === "list") values.sort(function (a, b) { return order(f.key, a) - order(f.key, b); });
+      else values.sort();
       const sel = $(f.id);
       let opts = '<option value="">' + f.label + "</option>";
       for (const v of values) {
-        opts += '<option value="' + esc(v) + '">' + esc(f.text ? f.text(+v) : v + (f.unit || "")) + " (" + counts.get(v) + ")</option>";
+        const note = f.id === "family" && data.families[v] ? ' title="' + esc(data.families[v]) + '"' : "";
+        opts += '<option value="' + esc(v) + '"' + note + ">" + esc(f.text ? f.text(+v) : v + (f.unit || "")) + " (" + counts.get(v) + ")</option>";
       }
       sel.innerHTML = opts;
       sel.value = state[f.id];
       sel.disabled = values.length === 0;
-      if (state[f.id]) pool = pool.filter(function (p) { return keyOf(p, f.key) === state[f.id]; });
+    }
+    const note = $("family-note");
+    note.hidden = !state.family;
+    note.textContent = state.family ? state.family + ": " + (data.families[state.family] || "") : "";
+  }
+  // Collections in the catalogue's order.
+  const firstSeen = new Map();
+  for (const p of list) if (!firstSeen.has(p.collection)) firstSeen.set(p.collection, p.i);
+  function order(key, v) { return key === "collection" ? firstSeen.get(v) : 0; }
+  // The facets a link asks for, in order, dropping any value that leaves no pattern with those kept before it.
+  function followableFacets() {
+    for (const f of FACETS) {
+      if (!state[f.id]) continue;
+      const keep = list.some(function (p) {
+        for (const g of FACETS) {
+          if (g === f) break;
+          if (state[g.id] && keyOf(p, g.key) !== state[g.id]) return false;
+        }
+        return keyOf(p, f.key) === state[f.id];
+      });
+      if (!keep) state[f.id] = "";
     }
   }
 
   const search = $("search"), count = $("count"), empty = $("empty");
   let shownNow = 0;
   function apply() {
-    const words = state.q.toLowerCase().split(/\s+/).filter(function (w) { return w.length > 0; });
+    const words = searchWords();
     let shown = 0;
     for (const p of list) {
-      let ok = true;
-      for (const f of FACETS) if (ok && state[f.id] && keyOf(p, f.key) !== state[f.id]) ok = false;
-      for (let w = 0; ok && w < words.length; w++) ok = p.text.indexOf(words[w]) >= 0;
+      const ok = meets(p, words, "");
       cards[p.i].hidden = !ok;
       if (ok) shown++;
     }
@@ -201,28 +254,42 @@
     count.textContent = shown + " of " + list.length + " patterns";
     count.dataset.shown = String(shown);
     empty.hidden = shown > 0;
+    if (state.grid) applyGrid(words);
   }
 
-  // The page address keeps the view: #q=...&collection=...&view=name&cmp=name.
-  function saveAddress() {
+  // The page address keeps the view: #q=...&collection=...&view=name&cmp=name. Opening the detail
+  // view adds an address to the history (so Back closes it); everything else replaces the current one.
+  function addressText() {
     const params = new URLSearchParams();
     for (const k in state) if (state[k] && !(k === "bpm" && state[k] === "120")) params.set(k, state[k]);
-    const h = params.toString();
-    if (location.hash.slice(1) !== h) history.replaceState(null, "", h ? "#" + h : location.pathname + location.search);
+    return params.toString();
   }
+  function saveAddress(push) {
+    const h = addressText();
+    const target = h ? "#" + h : location.pathname + location.search;
+    if (push) history.pushState({ detail: true }, "", target);
+    else if (location.hash.slice(1) !== h) history.replaceState(history.state, "", target);
+    loadedHash = location.hash;
+  }
+  let loadedHash = null;
   function loadAddress() {
+    if (location.hash === loadedHash) return;
+    loadedHash = location.hash;
     const params = new URLSearchParams(location.hash.slice(1));
     for (const k in state) state[k] = params.get(k) || (k === "bpm" ? "120" : "");
     if (!validBpm(state.bpm)) state.bpm = "120";
+    if (state.grid !== "1") state.grid = "";
+    followableFacets();
     search.value = state.q;
     $("bpm").value = state.bpm;
     bpmMessage("");
     refreshFacets();
+    showGrid(state.grid === "1");
     apply();
     if (state.view && byName.has(state.view)) openDetail(state.view, state.cmp); else { state.view = ""; state.cmp = ""; closeDetail(); }
-    saveAddress();      // what the page could not follow (an unknown name, a family outside the collection) is dropped
+    saveAddress(false);  // what the page could not follow (an unknown name, a family outside the collection) is dropped
   }
-  search.addEventListener("input", function () { state.q = search.value; apply(); saveAddress(); });
+  search.addEventListener("input", function () { state.q = search.value; refreshFacets(); apply(); saveAddress(false); });
   for (const f of FACETS) {
     $(f.id).addEventListener("change", function (e) { state[f.id] = e.target.value; refreshFacets(); apply(); saveAddress(); });
   }
@@ -235,6 +302,61 @@
   $("toggle").addEventListener("click", function () {
     const open = $("bar").classList.toggle("open");
     $("toggle").setAttribute("aria-expanded", String(open));
+  });
+
+  // The style x motion grid of the beat patterns: a row per drum style, a column per motion (in the
+  // catalogue's order), a cell per pattern with a small drawing of its path; built when first shown,
+  // it follows the filters and the search as the cards do.
+  let grid = null;
+  function buildGrid() {
+    const beats = list.filter(function (p) { return p.family === "beat" && p.style && p.motion; });
+    const styles = Array.from(new Set(beats.map(function (p) { return p.style; }))).sort();
+    const motions = Array.from(new Set(beats.map(function (p) { return p.motion; })));
+    const at = new Map();
+    for (const p of beats) at.set(p.style + "\u0000" + p.motion, p);
+    let h = '<thead><tr><td></td>';
+    for (const m of motions) h += '<th scope="col">' + esc(m) + "</th>";
+    h += "</tr></thead><tbody>";
+    for (const st of styles) {
+      h += '<tr data-style="' + esc(st) + '"><th scope="row">' + esc(st) + "</th>";
+      for (const m of motions) {
+        const p = at.get(st + "\u0000" + m);
+        h += p ? '<td><button class="cell" type="button" data-i="' + p.i + '" title="' + esc(p.name) + '" aria-label="' + esc(p.name) +
+          '">' + cellSvg(p) + "</button></td>" : "<td></td>";
+      }
+      h += "</tr>";
+    }
+    $("grid-table").innerHTML = h + "</tbody>";
+    grid = { rows: Array.prototype.slice.call($("grid-table").tBodies[0].rows),
+             cells: Array.prototype.slice.call($("grid-table").querySelectorAll("button.cell")) };
+  }
+  function cellSvg(p) {
+    const r = decode(p), n = p.period, step = Math.max(1, Math.floor(n / 48));
+    let d = "";
+    for (let k = 0; k <= n; k += step) {
+      const q = k % n, x = r[3 * q] * S, y = p.dims === 1 ? -100 + 200 * q / n : -r[3 * q + 1] * S;
+      d += (k ? "L" : "M") + Math.round(x) + " " + Math.round(y);
+    }
+    return '<svg viewBox="-110 -110 220 220" aria-hidden="true"><path d="' + d + '"/></svg>';
+  }
+  function applyGrid(words) {
+    if (!grid) buildGrid();
+    let shown = 0;
+    for (const c of grid.cells) { const ok = meets(list[+c.dataset.i], words, ""); c.hidden = !ok; if (ok) shown++; }
+    for (const row of grid.rows) row.hidden = !row.querySelector("button.cell:not([hidden])");
+    $("grid").dataset.shown = String(shown);
+  }
+  function showGrid(on) {
+    state.grid = on ? "1" : "";
+    $("grid").hidden = !on;
+    main.hidden = on;
+    $("grid-toggle").setAttribute("aria-pressed", String(on));
+    if (on) applyGrid(searchWords());
+  }
+  $("grid-toggle").addEventListener("click", function () { showGrid(!state.grid); if (!state.grid) apply(); saveAddress(false); });
+  $("grid").addEventListener("click", function (e) {
+    const c = e.target.closest("button.cell");
+    if (c) { opener = c; openDetail(list[+c.dataset.i].name, "", true); }
   });
 
   // The clock: pips at the bpm while the cards play or the detail view runs.
@@ -265,7 +387,8 @@
   function frame(now) {
     clock.running = playing || (current !== null && detailRun);
     if (!clock.running) return;
-    clock.pip = clock.originPip + Math.round((now - clock.origin) / 1000 * bpm() * PPB / 60);
+    // Fractional: every frame of a playing clock is a new position, at any bpm.
+    clock.pip = clock.originPip + (now - clock.origin) / 1000 * bpm() * PPB / 60;
     if (playing) for (const i of live.keys()) show(i, clock.pip);
     if (current) showDetail(clock.pip);
     requestAnimationFrame(frame);
@@ -306,9 +429,9 @@
   // Path panel: the x-y path (x against time for one axis), arrows along the
   // direction of travel half-way through each beat, a numbered tick on each beat.
   function pathPoint(p, r, k) {
-    const q = ((k % p.period) + p.period) % p.period;
-    if (p.dims === 1) return [r[3 * q] * S, -100 + 200 * q / p.period];
-    return [r[3 * q] * S, -r[3 * q + 1] * S];
+    const v = position(r, p.period, k);
+    if (p.dims === 1) return [v[0] * S, -100 + 200 * v[3] / p.period];
+    return [v[0] * S, -v[1] * S];
   }
   function pathBody(p, r, cls) {
     const n = p.period;
@@ -331,12 +454,51 @@
       body += '<path class="arrow" d="M' + f1(c[0] + ux * 7) + " " + f1(c[1] + uy * 7) + "L" + f1(c[0] - ux * 4 - uy * 4.5) + " " +
         f1(c[1] - uy * 4 + ux * 4.5) + "L" + f1(c[0] - ux * 4 + uy * 4.5) + " " + f1(c[1] - uy * 4 - ux * 4.5) + 'Z"/>';
     }
+    const ticks = [];
     for (let b = 0; b < n; b += PPB) {
       const v = pathPoint(p, r, b);
       body += '<circle class="tick" r="3" cx="' + f1(v[0]) + '" cy="' + f1(v[1]) + '"/>';
-      if (n / PPB <= 16 && !cls) body += '<text class="lbl" x="' + f1(v[0] + 5) + '" y="' + f1(v[1] - 5) + '">' + (b / PPB + 1) + "</text>";
+      ticks.push([v[0], v[1], b / PPB + 1]);
     }
+    if (n / PPB <= 16 && !cls) body += beatLabels(ticks);
     return cls ? '<g class="' + cls + '">' + body + "</g>" : body;
+  }
+  // Beat numbers beside their ticks, none on another: beats drawn at the same point share one label
+  // ("1, 3"), and each label takes the first place around its tick, nearest first, that is clear of the
+  // labels placed before it and inside the panel. Boxes are estimated from the label font (9 px).
+  const LBL_W = 5.6, LBL_H = 9, LBL_GAP = 1.5;
+  function beatLabels(ticks) {
+    const groups = [];
+    for (const t of ticks) {
+      const g = groups.find(function (o) { return Math.abs(o[0] - t[0]) < 0.5 && Math.abs(o[1] - t[1]) < 0.5; });
+      if (g) g[2].push(t[2]); else groups.push([t[0], t[1], [t[2]]]);
+    }
+    const placed = [];
+    let out = "";
+    for (const g of groups) {
+      const text = g[2].join(", "), w = text.length * LBL_W, h = LBL_H;
+      let spot = null;
+      for (let ring = 1; ring <= 8 && !spot; ring++) {
+        const d = 3 + 4 * ring;
+        for (let k = 0; k < 8 && !spot; k++) {
+          const ang = -Math.PI / 4 + k * Math.PI / 4;
+          // the box's centre d away from the tick along the direction, the box [x, y, w, h] around it
+          const cx = g[0] + Math.cos(ang) * (d + w / 2), cy = g[1] + Math.sin(ang) * (d + h / 2);
+          const box = [cx - w / 2, cy - h / 2, w, h];
+          if (box[0] < -117 || box[1] < -117 || box[0] + w > 117 || box[1] + h > 117) continue;
+          let clear = true;
+          for (const o of placed) {
+            if (box[0] < o[0] + o[2] + LBL_GAP && o[0] < box[0] + w + LBL_GAP &&
+                box[1] < o[1] + o[3] + LBL_GAP && o[1] < box[1] + h + LBL_GAP) { clear = false; break; }
+          }
+          if (clear) spot = box;
+        }
+      }
+      if (!spot) continue;
+      placed.push(spot);
+      out += '<text class="lbl" x="' + f1(spot[0]) + '" y="' + f1(spot[1] + h - 1.5) + '">' + text + "</text>";
+    }
+    return out;
   }
   // Speed in units per beat, from the change over an eighth of a beat.
   function speeds(p, r) {
@@ -358,25 +520,49 @@
     for (let b = PPB; b < span; b += PPB) d += "M" + f1(b * 600 / span) + " 0V100";
     return '<path class="grid" vector-effect="non-scaling-stroke" d="' + d + '"/>';
   }
+  // The snippets read the pattern between pips as the page does: the kit's player (smooth by default)
+  // in Python, and in C++ the same cubic through the four rows around.
   function snippetPython(p) {
-    const b = String(bpm());
+    const b = String(bpm()), name = JSON.stringify(p.name);
     if (p.collection === "library") {
-      return "import velmora\nfrom velmora_kit import timing\n\nBPM = " + b + "\n\n\ndef offset(library, seconds):\n" +
-        '    \x22\x22\x22(x, y, z) of ' + p.name + " at `seconds` after beat zero at BPM beats per minute (library: the\n" +
-        '    velmora.PatternLibrary holding it).\x22\x22\x22\n    return library.sample(' + JSON.stringify(p.name) +
-        ", timing.pips_from_seconds(seconds, BPM)).as_tuple()\n";
+      return "from velmora_kit import Player\n\nBPM = " + b + "\n\n\ndef player_for(library):\n" +
+        '    \x22\x22\x22A player of ' + p.name + " at BPM beats per minute (library: the velmora.PatternLibrary\n" +
+        "    holding it); player.offset(seconds) is its (x, y, z) at `seconds` after beat zero, read\n" +
+        '    between pips.\x22\x22\x22\n    player = Player(BPM)\n    player.play(' + name + ", library=library)\n    return player\n";
     }
-    return "import velmora\nfrom velmora_kit import timing\n\nBPM = " + b + "\n\n\ndef offset(seconds):\n" +
-      '    \x22\x22\x22(x, y, z) of ' + p.name + ' at `seconds` after beat zero at BPM beats per minute.\x22\x22\x22\n' +
-      "    return velmora.sample(" + JSON.stringify(p.name) + ", timing.pips_from_seconds(seconds, BPM)).as_tuple()\n";
+    return "from velmora_kit import Player\n\nBPM = " + b + "\nplayer = Player(BPM)          # beat 0 at clock time 0; start_seconds= moves it\n" +
+      "player.play(" + name + ")\n\n\ndef offset(seconds):\n" +
+      '    \x22\x22\x22(x, y, z) of ' + p.name + " at `seconds` after beat zero at BPM beats per minute, read\n" +
+      "    between pips (as velmora_kit.sample_at(" + name + ", pips, smooth=True) reads them).\x22\x22\x22\n" +
+      "    return player.offset(seconds)\n";
   }
   function snippetCpp(p) {
-    const b = bpm(), lit = Number.isInteger(b) ? b + ".0" : String(b);
-    return "#include <cmath>\n#include <velmora/catalogue.hpp>\n\n// (x, y, z) of " + p.name +
-      " at `seconds` after beat zero at `bpm` beats per minute.\n" +
+    const b = bpm(), lit = Number.isInteger(b) ? b + ".0" : String(b), name = JSON.stringify(p.name);
+    const axis = function (a) { return "cubic(p0." + a + ", p1." + a + ", p2." + a + ", p3." + a + ")"; };
+    return "#include <algorithm>\n#include <cmath>\n#include <velmora/catalogue.hpp>\n\n" +
+      "// (x, y, z) of " + p.name + " at `seconds` after beat zero at `bpm` beats per minute, read between\n" +
+      "// whole pips along the periodic Catmull-Rom cubic through the four rows around them.\n" +
       "velmora::Offset3 offset(double seconds, double bpm = " + lit + ") {\n" +
-      "    const double pip = std::round(seconds * bpm * velmora::PIPS_PER_BEAT / 60.0);\n" +
-      "    return velmora::sample(" + JSON.stringify(p.name) + ", static_cast<int>(pip));\n}\n";
+      "    const double pip = seconds * bpm * velmora::PIPS_PER_BEAT / 60.0;\n" +
+      "    const double whole = std::floor(pip), t = pip - whole;\n" +
+      "    const int i = static_cast<int>(whole);\n" +
+      "    const velmora::Offset3 p0 = velmora::sample(" + name + ", i - 1), p1 = velmora::sample(" + name + ", i);\n" +
+      "    const velmora::Offset3 p2 = velmora::sample(" + name + ", i + 1), p3 = velmora::sample(" + name + ", i + 2);\n" +
+      "    const auto cubic = [t](double a, double b, double c, double d) {\n" +
+      "        const double v = 0.5 * (2 * b + (c - a) * t + (2 * a - 5 * b + 4 * c - d) * t * t +\n" +
+      "                                (3 * b - a - 3 * c + d) * t * t * t);\n" +
+      "        return std::clamp(v, -1.0, 1.0);\n    };\n" +
+      "    return {" + axis("x") + ",\n            " + axis("y") + ",\n            " + axis("z") + "};\n}\n";
+  }
+  // The rows as the page holds them (to 1/127, four decimals), one row per line.
+  function rowsJson(p, r) {
+    const rows = [];
+    for (let k = 0; k < p.period; k++) {
+      rows.push("    [" + [0, 1, 2].map(function (a) { return String(Number((r[3 * k + a] / 127).toFixed(4))); }).join(", ") + "]");
+    }
+    return "{\n  \"name\": " + JSON.stringify(p.name) + ",\n  \"period_pips\": " + p.period + ",\n  \"pips_per_beat\": " + PPB +
+      ",\n  \"dimensions\": " + p.dims + ",\n  \"precision\": \"rows rounded to multiples of 1/127 and to 4 decimals" +
+      " (velmora_kit.batch.sample_period gives them exactly)\",\n  \"rows\": [\n" + rows.join(",\n") + "\n  ]\n}\n";
   }
   function snippets() {
     $("d-python").textContent = snippetPython(current.p);
@@ -388,6 +574,7 @@
     $("d-meta").textContent = p.collection + " \u00b7 " + p.family + (p.style ? " \u00b7 style " + p.style + " \u00b7 motion " + p.motion : "") +
       " \u00b7 " + beatsText(p.beats) + " (" + p.period + " pips) \u00b7 " + p.dims + "D";
     $("d-desc").textContent = p.desc;
+    $("d-family").textContent = p.family + ": " + (data.families[p.family] || "");
     const stage = $("d-stage");
     stage.innerHTML = stageSvg(p, q);
     stageParts = { main: stage.querySelector("circle.ball.main"), cmp: stage.querySelector("circle.ball.cmp") };
@@ -420,72 +607,103 @@
   function showDetail(pip) {
     const place = function (ball, pt, v, dims) {
       const f = dims === 3 ? persp(v[2]) : 1;
-      ball.setAttribute("cx", f1(v[0] * S * f));
-      ball.setAttribute("cy", f1(-v[1] * S * f));
-      ball.setAttribute("r", f1(14 * f));
+      ball.setAttribute("cx", f2(v[0] * S * f));
+      ball.setAttribute("cy", f2(-v[1] * S * f));
+      ball.setAttribute("r", f2(14 * f));
       void pt;
     };
     const p = current.p, v = position(current.r, p.period, pip);
     place(stageParts.main, null, v, p.dims);
-    const side = function (dot, w) { if (dot) { dot.setAttribute("cx", f1(w[2] * 50 / 127)); dot.setAttribute("cy", f1(-w[1] * S)); } };
+    const side = function (dot, w) { if (dot) { dot.setAttribute("cx", f2(w[2] * 50 / 127)); dot.setAttribute("cy", f2(-w[1] * S)); } };
     side(current.sideDots[0], v);
     if (other) side(current.sideDots[1], position(other.r, other.p.period, pip));
     const a = pathPoint(p, current.r, pip);
-    current.pathDots[0].setAttribute("cx", f1(a[0]));
-    current.pathDots[0].setAttribute("cy", f1(a[1]));
+    current.pathDots[0].setAttribute("cx", f2(a[0]));
+    current.pathDots[0].setAttribute("cy", f2(a[1]));
     if (other) {
       const w = position(other.r, other.p.period, pip);
       place(stageParts.cmp, null, w, other.p.dims);
       const b = pathPoint(other.p, other.r, pip);
-      current.pathDots[1].setAttribute("cx", f1(b[0]));
-      current.pathDots[1].setAttribute("cy", f1(b[1]));
+      current.pathDots[1].setAttribute("cx", f2(b[0]));
+      current.pathDots[1].setAttribute("cy", f2(b[1]));
     }
-    const t = ((pip % current.span) + current.span) % current.span, x = f1(t * 600 / current.span);
+    const t = ((pip % current.span) + current.span) % current.span, x = f2(t * 600 / current.span);
     current.cursors[0].setAttribute("d", "M" + x + " -110V110");
     current.cursors[1].setAttribute("d", "M" + x + " -4V104");
   }
-  let namesFilled = false;
-  function openDetail(name, cmpName) {
+  // Opening and closing. The view opened by a click or a key is a new page address, so that Back closes
+  // it; the focus moves into the view, stays inside it while it is open (Tab and Shift+Tab cycle through
+  // its controls) and returns to what opened it when it closes.
+  let opener = null;
+  function openDetail(name, cmpName, push) {
     const p = byName.get(name);
     if (!p) return;
-    if (!namesFilled) {
-      namesFilled = true;
-      let o = "";
-      for (const e of list) o += '<option value="' + esc(e.name) + '">';
-      $("names").innerHTML = o;
-    }
+    const wasOpen = current !== null;
     current = { p: p, r: decode(p) };
     other = null;
     const c = cmpName && byName.get(cmpName);
     if (c) other = { p: c, r: decode(c) };
     state.view = p.name; state.cmp = other ? c.name : "";
     $("d-compare").value = state.cmp;
+    closeNames();
     $("d-compare-msg").textContent = "";
     $("copy-status").textContent = "";
     $("detail").hidden = false;
+    $("detail").scrollTop = 0;
     renderDetail();
-    saveAddress();
+    saveAddress(push === true && !wasOpen);
+    if (!wasOpen) {
+      if (!opener) opener = document.activeElement && document.activeElement !== document.body ? document.activeElement : cards[p.i];
+      $("d-close").focus({ preventScroll: true });
+    }
     if (detailRun) startClock();
   }
+  // Closes the view (the address was already changed: Back, a link, a reload).
   function closeDetail() {
     if (current === null) return;
+    const i = current.p.i;
     current = null; other = null; stageParts = null;
+    closeNames();
     $("detail").hidden = true;
     $("d-stage").textContent = ""; $("d-path").textContent = ""; $("d-side").textContent = ""; $("d-axes").textContent = ""; $("d-speed").textContent = "";
     state.view = ""; state.cmp = "";
-    saveAddress();
+    const back = opener && document.contains(opener) && !opener.closest("[hidden]") ? opener : cards[i].hidden ? null : cards[i];
+    opener = null;
+    if (back) back.focus({ preventScroll: true });
   }
+  // Closes the view as Close, Escape or a click beside it do: the address it added is left with Back.
+  function closeByUser() {
+    if (current === null) return;
+    const pushed = history.state && history.state.detail;
+    closeDetail();
+    if (pushed) history.back(); else saveAddress(false);
+  }
+  function focusables() {
+    return Array.prototype.filter.call($("detail").querySelectorAll("button, input, select, textarea, [href], [tabindex]"),
+      function (e) { return e.tabIndex >= 0 && !e.disabled && e.getClientRects().length > 0; });
+  }
+  $("detail").addEventListener("keydown", function (e) {
+    if (e.key !== "Tab") return;
+    const f = focusables();
+    if (!f.length) return;
+    const first = f[0], last = f[f.length - 1], at = document.activeElement;
+    if (e.shiftKey && (at === first || !$("detail").contains(at))) { e.preventDefault(); last.focus(); }
+    else if (!e.shiftKey && (at === last || !$("detail").contains(at))) { e.preventDefault(); first.focus(); }
+  });
+  document.addEventListener("focusin", function (e) {
+    if (current !== null && !$("detail").contains(e.target) && !copying) $("d-close").focus({ preventScroll: true });
+  });
   main.addEventListener("click", function (e) {
     const card = e.target.closest(".card");
-    if (card) openDetail(list[+card.dataset.i].name, "");
+    if (card) { opener = card; openDetail(list[+card.dataset.i].name, "", true); }
   });
   main.addEventListener("keydown", function (e) {
     const card = e.target.closest(".card");
-    if (card && (e.key === "Enter" || e.key === " ")) { e.preventDefault(); openDetail(list[+card.dataset.i].name, ""); }
+    if (card && (e.key === "Enter" || e.key === " ")) { e.preventDefault(); opener = card; openDetail(list[+card.dataset.i].name, "", true); }
   });
-  $("d-close").addEventListener("click", closeDetail);
-  $("detail").addEventListener("click", function (e) { if (e.target === $("detail")) closeDetail(); });
-  document.addEventListener("keydown", function (e) { if (e.key === "Escape") closeDetail(); });
+  $("d-close").addEventListener("click", closeByUser);
+  $("detail").addEventListener("click", function (e) { if (e.target === $("detail")) closeByUser(); });
+  document.addEventListener("keydown", function (e) { if (e.key === "Escape" && !e.defaultPrevented) closeByUser(); });
   $("d-run").addEventListener("click", function () {
     detailRun = !detailRun;
     $("d-run").textContent = detailRun ? "Pause" : "Run";
@@ -499,25 +717,83 @@
     state.cmp = t;
     $("d-compare-msg").textContent = "";
     renderDetail();
-    saveAddress();
+    saveAddress(false);
   }
-  $("d-compare").addEventListener("change", function () { setCompare($("d-compare").value); });
-  $("d-compare").addEventListener("input", function () { if (byName.has($("d-compare").value.trim())) setCompare($("d-compare").value); });
-  $("d-compare-clear").addEventListener("click", function () { $("d-compare").value = ""; setCompare(""); });
+
+  // The compare box's name list: up to 12 names holding what is typed (those starting with it first);
+  // arrows move through it, Enter or a click takes a name, Escape closes the list (not the view).
+  const box = $("d-compare"), names = $("d-compare-list");
+  let choices = [], active = -1;
+  function closeNames() {
+    names.hidden = true; names.textContent = ""; choices = []; active = -1;
+    box.setAttribute("aria-expanded", "false"); box.removeAttribute("aria-activedescendant");
+  }
+  function openNames() {
+    const t = box.value.trim().toLowerCase();
+    if (!t) { closeNames(); return; }
+    const starts = [], holds = [];
+    for (const e of list) {
+      const k = e.name.toLowerCase().indexOf(t);
+      if (k === 0) starts.push(e.name); else if (k > 0) holds.push(e.name);
+      if (starts.length >= 12) break;
+    }
+    choices = starts.concat(holds).slice(0, 12);
+    if (!choices.length || (choices.length === 1 && choices[0] === box.value.trim())) { closeNames(); return; }
+    active = -1;
+    let o = "";
+    choices.forEach(function (n, k) { o += '<li role="option" id="d-opt-' + k + '" aria-selected="false" data-name="' + esc(n) + '">' + nameHtml(n) + "</li>"; });
+    names.innerHTML = o;
+    names.hidden = false;
+    box.setAttribute("aria-expanded", "true");
+  }
+  function markActive(k) {
+    active = k;
+    Array.prototype.forEach.call(names.children, function (li, j) { li.setAttribute("aria-selected", String(j === k)); });
+    if (k >= 0) { box.setAttribute("aria-activedescendant", "d-opt-" + k); names.children[k].scrollIntoView({ block: "nearest" }); }
+    else box.removeAttribute("aria-activedescendant");
+  }
+  function take(name) { box.value = name; closeNames(); setCompare(name); }
+  box.addEventListener("input", function () {
+    openNames();
+    if (byName.has(box.value.trim())) setCompare(box.value);
+  });
+  box.addEventListener("keydown", function (e) {
+    const open = !names.hidden;
+    if (e.key === "Escape" && open) { e.preventDefault(); e.stopPropagation(); closeNames(); return; }
+    if (e.key === "ArrowDown" || e.key === "ArrowUp") {
+      e.preventDefault();
+      if (!open) { openNames(); if (names.hidden) return; }
+      const n = choices.length, step = e.key === "ArrowDown" ? 1 : -1;
+      markActive(active < 0 ? (step > 0 ? 0 : n - 1) : (active + step + n) % n);
+      return;
+    }
+    if (e.key === "Enter") {
+      e.preventDefault();
+      if (open && active >= 0) take(choices[active]); else { closeNames(); setCompare(box.value); }
+    }
+  });
+  box.addEventListener("change", function () { if (names.hidden) setCompare(box.value); });
+  box.addEventListener("blur", function () { setTimeout(function () { if (document.activeElement !== box) closeNames(); }, 150); });
+  names.addEventListener("mousedown", function (e) { e.preventDefault(); });
+  names.addEventListener("click", function (e) { const li = e.target.closest("li"); if (li) take(li.dataset.name); });
+  $("d-compare-clear").addEventListener("click", function () { box.value = ""; closeNames(); setCompare(""); });
 
   // Copying: the asynchronous clipboard where the page may use it, a selected
   // text area and the copy command otherwise.
-  let lastCopied = "";
+  let lastCopied = "", copying = false;
   function copy(text, what) {
     lastCopied = text;
     const done = function () { $("copy-status").textContent = "Copied " + what; };
     const fallback = function () {
-      const t = document.createElement("textarea");
+      const t = document.createElement("textarea"), back = document.activeElement;
       t.value = text; t.setAttribute("readonly", ""); t.style.position = "fixed"; t.style.opacity = "0";
+      copying = true;
       document.body.appendChild(t); t.select();
       let ok = false;
       try { ok = document.execCommand("copy"); } catch (err) { ok = false; }
       t.remove();
+      if (back && back.focus) back.focus({ preventScroll: true });
+      copying = false;
       $("copy-status").textContent = ok ? "Copied " + what : "Select the text below to copy it";
     };
     if (navigator.clipboard && window.isSecureContext) navigator.clipboard.writeText(text).then(done, fallback);
@@ -526,7 +802,9 @@
   $("copy-name").addEventListener("click", function () { copy(current.p.name, "the name"); });
   $("copy-python").addEventListener("click", function () { copy(snippetPython(current.p), "the Python snippet"); });
   $("copy-cpp").addEventListener("click", function () { copy(snippetCpp(current.p), "the C++ snippet"); });
+  $("copy-rows").addEventListener("click", function () { copy(rowsJson(current.p, current.r), "the rows as JSON (to 1/127)"); });
 
+  window.addEventListener("popstate", loadAddress);
   window.addEventListener("hashchange", loadAddress);
   loadAddress();
   for (const card of cards) watch.observe(card);
