@@ -4,6 +4,7 @@ copying and comparing, the page address, play, a phone layout, memory over a ful
 Needs Debian's chromium and chromium-driver and selenium; tests/run_kit.sh installs them
 and sets VELMORA_REQUIRE_BROWSER=1, which turns a missing browser into a failure.
 """
+import math
 import os
 import pathlib
 import shutil
@@ -15,7 +16,7 @@ import pytest
 
 import velmora
 import velmora_kit
-from velmora_kit import batch, gallery, timing
+from velmora_kit import batch, gallery, sample_at, timing
 from velmora_kit.patterns import BEAT_MOTIONS
 
 from browser import browser_missing, chrome, distinct_colours, metrics, open_page, png_pixels, wait_ready
@@ -64,13 +65,18 @@ def shown_names(d):
 
 
 def set_filters(d, words="", collection="", family="", dims="", style="", motion="", beats=""):
+    # The facets first (each select lists only what the others and the search leave), then the words.
     d.execute_script("""
         const [w, pairs] = arguments;
-        const s = document.getElementById('search'); s.value = w; s.dispatchEvent(new Event('input'));
+        const s = document.getElementById('search'); s.value = ''; s.dispatchEvent(new Event('input'));
+        for (const [id] of pairs) {
+          const e = document.getElementById(id); e.value = ''; e.dispatchEvent(new Event('change'));
+        }
         for (const [id, v] of pairs) {
           const e = document.getElementById(id); e.value = v; e.dispatchEvent(new Event('change'));
           if (e.value !== v) throw new Error(id + ' has no option ' + v);
-        }""", words, [["collection", collection], ["family", family], ["style", style], ["motion", motion],
+        }
+        s.value = w; s.dispatchEvent(new Event('input'));""", words, [["collection", collection], ["family", family], ["style", style], ["motion", motion],
                       ["dims", dims], ["beats", beats]])
 
 
@@ -82,6 +88,15 @@ def options(d, sid):
 
 def address(d):
     return d.execute_script("return Object.fromEntries(new URLSearchParams(location.hash.slice(1)))")
+
+
+def wait_for(ok, what, timeout=5.0):
+    """Waits until ok() holds (the page answers Back and history changes asynchronously); fails with what()."""
+    end = time.monotonic() + timeout
+    while not ok():
+        if time.monotonic() > end:
+            raise AssertionError(what())
+        time.sleep(0.02)
 
 
 def clipboard(d):
@@ -225,19 +240,25 @@ def test_detail_view_copies_compares_and_reopens_from_the_address(page, tmp_path
     page.find_element("id", "copy-python").click()
     code = clipboard(page)
     assert code == page.find_element("id", "d-python").get_attribute("textContent")
+    assert "pips_from_seconds" not in code and "velmora.sample(" not in code, f"the snippet reads whole pips:\n{code}"
     scope = {}
     exec(compile(code, "snippet.py", "exec"), scope)
-    for seconds in (0.0, 1 / 6, 0.25, 1.7):
-        assert scope["offset"](seconds) == velmora.sample("circle", timing.pips_from_seconds(seconds, 90)).as_tuple()
+    for seconds in (0.0, 0.25, 1.0):        # whole pips (0, 24, 96 at 90 bpm): the rows themselves, bit for bit
+        got, want = scope["offset"](seconds), velmora.sample("circle", timing.pips_from_seconds(seconds, 90)).as_tuple()
+        assert got == want, f"the Python snippet at {seconds} s gives {got}, want the row {want}"
+    for seconds in (1 / 7, 0.3, 1.7, 2.01):   # between pips: sample_at's smooth reading
+        got = scope["offset"](seconds)
+        want = sample_at("circle", timing.pips_from_seconds(seconds, 90, exact=True), smooth=True)
+        assert np.allclose(got, want, rtol=0, atol=1e-12), f"the Python snippet at {seconds} s gives {got}, want {want}"
     page.find_element("id", "copy-cpp").click()
     cpp = clipboard(page)
-    assert 'velmora::sample("circle", static_cast<int>(pip))' in cpp and "double bpm = 90.0" in cpp
+    assert 'velmora::sample("circle", i - 1)' in cpp and "double bpm = 90.0" in cpp and "std::round" not in cpp, cpp
     compiler = shutil.which("g++") or shutil.which("c++")
     if compiler and (ROOT / "include" / "velmora" / "catalogue.hpp").exists():
         src = tmp_path / "snippet.cpp"
         src.write_text(cpp, encoding="utf-8")
-        r = subprocess.run([compiler, "-std=c++17", "-fsyntax-only", "-Wall", "-Werror", "-I", str(ROOT / "include"),
-                            str(src)], capture_output=True, text=True)
+        r = subprocess.run([compiler, "-std=c++17", "-fsyntax-only", "-Wall", "-Wextra", "-Werror", "-I",
+                            str(ROOT / "include"), str(src)], capture_output=True, text=True)
         assert r.returncode == 0, r.stderr[:2000]
 
     box = page.find_element("id", "d-compare")
@@ -261,7 +282,7 @@ def test_detail_view_copies_compares_and_reopens_from_the_address(page, tmp_path
     assert "No pattern is named" in page.find_element("id", "d-compare-msg").text
     page.find_element("id", "d-close").click()
     assert not page.find_element("id", "detail").is_displayed()
-    assert address(page) == {"bpm": "90"}
+    wait_for(lambda: address(page) == {"bpm": "90"}, lambda: f"the address after Close is {address(page)}")
     assert page.get_log("browser") == []
 
 
@@ -351,10 +372,38 @@ def card_dot(d, i):
                             "return [+c.getAttribute('cx'), +c.getAttribute('cy')]")
 
 
-def drawn_at(pip):
-    """circle's card dot at `pip` as the page draws it: the row quantised to 1/127, in units of 100 for 1."""
-    o = velmora.sample("circle", pip)
-    return [round(round(o.x * 127) * 100 / 127, 1), round(-round(o.y * 127) * 100 / 127, 1)]
+def quantised(name):
+    """A pattern's rows as the page holds them: round(value * 127)."""
+    return np.rint(batch.sample_period(name) * 127).astype(np.int64)
+
+
+def catmull_rom(rows, pip):
+    """rows (value * 127) at a pip along the uniform periodic Catmull-Rom cubic, clamped to [-127, 127],
+    written out here term by term in the order of the page's arithmetic."""
+    n = len(rows)
+    i = math.floor(pip)
+    t = pip - i
+    q = i % n
+    p0, p1, p2, p3 = (rows[(q + k) % n].astype(float) for k in (-1, 0, 1, 2))
+    if t == 0:
+        return p1
+    v = 0.5 * (2 * p1 + (p2 - p0) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t * t + (3 * p1 - p0 - 3 * p2 + p3) * t * t * t)
+    return np.clip(v, -127, 127)
+
+
+CIRCLE_ROWS = quantised("circle")
+
+
+def drawn_at(pip, rows=CIRCLE_ROWS):
+    """A card's dot at `pip` as the page draws it: the quantised rows read along the cubic, in units of
+    100 for 1, to a hundredth."""
+    v = catmull_rom(rows, pip)
+    return [round(float(v[0]) * (100 / 127), 2), round(-float(v[1]) * (100 / 127), 2)]
+
+
+def page_pip(origin_pip, ms_since, bpm):
+    """The page's clock: its pip `ms_since` ms after it started at `origin_pip`, in the page's arithmetic."""
+    return origin_pip + ms_since / 1000 * bpm * 64 / 60
 
 
 # The page's two time sources, requestAnimationFrame and performance.now, replaced by a clock that moves,
@@ -379,12 +428,14 @@ def test_play_moves_the_dot_in_time(page):
     page.execute_script(HELD_CLOCK)
     try:
         page.find_element("id", "play").click()           # at 1000 ms on the held clock
-        # Frames at chosen times: the pip is 16 + 0.256 a millisecond, rounded (170.67 to 171 at 1666.67 ms).
+        # Frames at chosen times: the pip is 16 + 0.256 a millisecond, unrounded (186.67 at 1666.67 ms).
         last = 16
-        for ms, pip in ((1062.5, 32), (1125, 48), (1250, 80), (1000 + 2000 / 3, 187), (3000, 528)):
+        for ms in (1062.5, 1125, 1250, 1000 + 2000 / 3, 3000):
+            pip = page_pip(16, ms - 1000, 240)
             assert drawn_at(pip) != drawn_at(last)        # each frame moves the dot: a dot left behind fails
             shown, waiting = page.execute_script(FRAME_AT, ms)
-            assert (shown, waiting) == (pip, 1), f"a frame at {ms} ms shows pip {shown} and asks for {waiting} more"
+            assert (shown, waiting) == (pip, 1), f"a frame at {ms} ms shows pip {shown} (want {pip}) and asks " \
+                                                 f"for {waiting} more (want 1)"
             assert card_dot(page, CIRCLE) == drawn_at(pip), f"circle's dot after the frame at {ms} ms (pip {pip})"
             last = pip
         page.find_element("id", "play").click()           # pause: the next frame is the last
@@ -417,6 +468,49 @@ def test_play_moves_the_dot_in_time(page):
     pip = page.execute_script("return window.velmoraGallery.pip()")
     assert 16 < pip <= 16 + 256 * elapsed + 16, (pip, elapsed)
     assert card_dot(page, CIRCLE) == drawn_at(pip)
+
+
+@pytest.mark.parametrize("name", ["circle", "figure_eight"])
+def test_at_30_bpm_every_frame_is_a_new_position_on_the_cubic(page, name):
+    """At 30 bpm and 60 fps a frame lasts 0.53 pips: whole pips repeat about every other frame; read along
+    the cubic every frame moves, on the card and in the detail view."""
+    info = velmora_kit.lookup(name)
+    rows = quantised(name)
+    enter_bpm(page, "30")
+    page.execute_script(f"document.querySelector('.card[data-i=\"{info.index}\"]').scrollIntoView({{block: 'center'}})")
+    page.execute_script("return new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))")
+    page.execute_script("window.velmoraGallery.seek(0)")
+    page.execute_script(HELD_CLOCK)
+    try:
+        page.find_element("id", "play").click()           # at 1000 ms
+        last_pip, last_dot = 0, card_dot(page, info.index)
+        repeats = []
+        for k in range(1, 121):
+            ms = 1000 + k * 1000 / 60
+            pip, _ = page.execute_script(FRAME_AT, ms)
+            want = page_pip(0, ms - 1000, 30)
+            assert pip == want, f"frame {k} at {ms:.2f} ms shows pip {pip}, want {want}"
+            dot = card_dot(page, info.index)
+            assert dot == drawn_at(pip, rows), f"{name}'s dot at pip {pip:.4f} (frame {k}) is drawn at {dot}, " \
+                                               f"want {drawn_at(pip, rows)} (the cubic through the rows)"
+            if dot == last_dot:
+                repeats.append((k, pip))
+            last_pip, last_dot = pip, dot
+        assert repeats == [], f"{len(repeats)} of 120 frames at 30 bpm repeat the last position: {repeats[:5]}"
+        page.find_element("id", "play").click()
+        page.execute_script(FRAME_AT, 4000)
+        # The detail view's moving object, on the same clock.
+        page.execute_script(f"window.velmoraGallery.open({name!r})")
+        page.execute_script(FRAME_AT, 5000)
+        ball = "const b = document.querySelector('#d-stage circle.ball.main'); return [b.getAttribute('cx'), b.getAttribute('cy')]"
+        seen = [page.execute_script(ball)]
+        for k in range(1, 31):
+            page.execute_script(FRAME_AT, 5000 + k * 1000 / 60)
+            seen.append(page.execute_script(ball))
+            assert seen[-1] != seen[-2], f"the detail view's object stays at {seen[-1]} from frame {k - 1} to {k}"
+    finally:
+        page.refresh()
+        wait_ready(page)
 
 
 def enter_bpm(d, text):
@@ -507,7 +601,7 @@ def test_one_axis_patterns_are_drawn_on_their_axis(page):
         for pip in (0, 16, 32):
             page.execute_script(f"window.velmoraGallery.seek({pip})")
             q = pip % info.period_pips
-            assert card_dot(page, info.index) == [round(rows[q, 0] * 100 / 127, 1), 0.0]
+            assert card_dot(page, info.index) == drawn_at(pip, rows) == [round(rows[q, 0] * (100 / 127), 2), 0.0]
 
 
 def test_screenshot_is_not_blank(page, tmp_path):
