@@ -4,6 +4,7 @@ copying and comparing, the page address, play, a phone layout, memory over a ful
 Needs Debian's chromium and chromium-driver and selenium; tests/run_kit.sh installs them
 and sets VELMORA_REQUIRE_BROWSER=1, which turns a missing browser into a failure.
 """
+import json
 import math
 import os
 import pathlib
@@ -711,3 +712,316 @@ def test_card_heights_are_fixed_before_drawing_and_memory_stays_flat_over_a_full
     assert page.execute_script(layout) == before_layout
     assert page.execute_script("return window.velmoraGallery.drawnCount()") < 100
     assert after["dom"] <= before["dom"] * 1.1         # cards that left the screen dropped their drawings
+
+
+# The colour of the pattern compared with, as the browser computes it.
+CMP = "rgb(204, 121, 167)"
+
+
+def active(d):
+    """Where the keyboard's focus is: the element's id, or its tag and classes."""
+    return d.execute_script("const e = document.activeElement; return e.id || (e.tagName + '.' + e.className)")
+
+
+def in_detail(d):
+    return d.execute_script("return document.getElementById('detail').contains(document.activeElement)")
+
+
+def press(d, *keys):
+    from selenium.webdriver.common.action_chains import ActionChains
+    ActionChains(d).send_keys(*keys).perform()
+
+
+def test_the_detail_view_keeps_the_keyboard_focus_until_it_closes(page):
+    from selenium.webdriver.common.keys import Keys
+    page.execute_script(f"document.querySelector('.card[data-i=\"{CIRCLE}\"]').focus()")
+    press(page, Keys.ENTER)
+    assert page.find_element("id", "detail").is_displayed()
+    assert in_detail(page), f"on opening, the focus is on {active(page)}, outside the detail view"
+    stops = page.execute_script("""
+        return Array.from(document.querySelectorAll('#detail button, #detail input'))
+          .filter(e => e.getClientRects().length).map(e => e.id)""")
+    assert len(stops) >= 8
+    seen = []
+    for k in range(2 * len(stops) + 1):          # twice round and one more: Tab cycles inside
+        press(page, Keys.TAB)
+        assert in_detail(page), f"Tab {k + 1} moved the focus out of the detail view, to {active(page)}"
+        seen.append(active(page))
+    assert set(seen) == set(stops), f"Tab reached {sorted(set(seen))}, not every control {sorted(stops)}"
+    for k in range(len(stops) + 1):
+        press(page, Keys.SHIFT, Keys.TAB)
+        assert in_detail(page), f"Shift+Tab {k + 1} moved the focus out of the detail view, to {active(page)}"
+    # A click on the page behind cannot take the focus out either.
+    page.execute_script("document.getElementById('search').focus()")
+    assert in_detail(page), f"focusing the search box behind the view left the focus on {active(page)}"
+    press(page, Keys.ESCAPE)
+    assert not page.find_element("id", "detail").is_displayed()
+    assert active(page) == "ARTICLE.card", f"after closing, the focus is on {active(page)}, not the card that opened it"
+    assert page.execute_script("return +document.activeElement.dataset.i") == CIRCLE
+
+
+def test_escape_in_the_compare_box_closes_the_name_list_not_the_view(page):
+    from selenium.webdriver.common.keys import Keys
+    page.execute_script("window.velmoraGallery.open('circle')")
+    box = page.find_element("id", "d-compare")
+    box.click()
+    box.send_keys("orbit_har")
+    names = page.find_element("id", "d-compare-list")
+    assert names.is_displayed(), "typing in the compare box shows no list of names"
+    listed = page.execute_script("return Array.from(document.querySelectorAll('#d-compare-list li'), li => li.textContent)")
+    assert listed and all("orbit_har" in n for n in listed), listed
+    assert box.get_attribute("aria-expanded") == "true"
+    box.send_keys(Keys.ARROW_DOWN, Keys.ARROW_DOWN)
+    assert box.get_attribute("aria-activedescendant") == "d-opt-1"
+    box.send_keys(Keys.ESCAPE)
+    assert not names.is_displayed(), "Escape in the compare box left its list of names open"
+    assert page.find_element("id", "detail").is_displayed(), "Escape in the compare box with its list open closed the view"
+    assert box.get_attribute("aria-expanded") == "false" and active(page) == "d-compare"
+    # Down opens the list again, Enter takes the chosen name: the comparison opens.
+    box.send_keys(Keys.ARROW_DOWN, Keys.ENTER)
+    assert address(page) == {"view": "circle", "cmp": listed[0]}
+    assert page.find_element("id", "d-name").text == f"circle vs {listed[0]}"
+    assert not names.is_displayed()
+    # Copy name copies the pattern in view, not the one compared with.
+    page.find_element("id", "copy-name").click()
+    assert clipboard(page) == "circle"
+    box.send_keys(Keys.ESCAPE)                 # the list closed: Escape now closes the view
+    assert not page.find_element("id", "detail").is_displayed()
+
+
+def test_a_focused_card_is_clearly_marked(page):
+    from selenium.webdriver.common.keys import Keys
+    look = """
+        const s = getComputedStyle(document.querySelector('.card[data-i="' + arguments[0] + '"]'));
+        return [s.outlineStyle, parseFloat(s.outlineWidth), s.outlineColor, s.backgroundColor]"""
+    plain = page.execute_script(look, 1)
+    page.find_element("id", "search").click()
+    press(page, Keys.TAB)                       # from the search box to the first card (the controls between)
+    for _ in range(20):
+        if active(page) == "ARTICLE.card":
+            break
+        press(page, Keys.TAB)
+    i = page.execute_script("return +document.activeElement.dataset.i")
+    marked = page.execute_script(look, i)
+    assert marked[0] == "solid" and marked[1] >= 3, f"the focused card {i} has outline {marked[:3]}, want 3 px solid"
+    assert marked[2] == "rgb(0, 114, 178)" and marked[3] != plain[3], \
+        f"the focused card {i}: outline colour {marked[2]}, background {marked[3]} (unfocused: {plain[3]})"
+    assert plain[0] == "none", f"an unfocused card has an outline: {plain}"
+
+
+def test_back_closes_the_detail_view_and_stays_on_the_page(page, url):
+    set_filters(page, collection="procedural")
+    page.find_element("css selector", f'.card[data-i="{CIRCLE}"]').click()
+    assert page.find_element("id", "detail").is_displayed()
+    assert page.execute_script("return history.state && history.state.detail"), "opening the view pushed no page address"
+    assert address(page) == {"collection": "procedural", "view": "circle"}
+    page.back()
+    wait_for(lambda: not page.find_element("id", "detail").is_displayed(), lambda: "Back left the detail view open")
+    assert page.current_url.split("#")[0] == url, f"Back left the gallery for {page.current_url}"
+    assert address(page) == {"collection": "procedural"}
+    assert shown_names(page) == [p.name for p in velmora_kit.find(collection="procedural")]
+    page.forward()
+    wait_for(lambda: page.find_element("id", "detail").is_displayed(), lambda: "Forward did not open the view again")
+    assert page.find_element("id", "d-name").text == "circle"
+    # Close takes the same step back: no address is left behind for Back to reopen.
+    page.find_element("id", "d-close").click()
+    wait_for(lambda: address(page) == {"collection": "procedural"}, lambda: f"after Close the address is {address(page)}")
+    assert not page.execute_script("return history.state && history.state.detail"), "Close left the view's address"
+
+
+def small_targets(d, scope):
+    """The visible controls under `scope` smaller than 44 x 44 px, with their sizes."""
+    return d.execute_script("""
+        return Array.from(document.querySelectorAll(arguments[0] + ' :is(button, input, select, [role=option], [tabindex="0"])'))
+          .filter(e => e.getClientRects().length && getComputedStyle(e).visibility !== 'hidden')
+          .map(e => [e.id || e.className || e.tagName, e.getBoundingClientRect()])
+          .filter(([, r]) => r.width < 44 || r.height < 44)
+          .map(([n, r]) => n + ' ' + r.width.toFixed(1) + 'x' + r.height.toFixed(1))""", scope)
+
+
+def test_on_a_phone_every_control_is_a_thumb_wide_and_close_stays_on_screen(page, url, tmp_path):
+    page.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                         {"width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
+    try:
+        open_page(page, url)
+        page.find_element("id", "toggle").click()
+        small = small_targets(page, "#bar")
+        assert small == [], f"controls smaller than 44 x 44 px on a phone: {small}"
+        page.find_element("id", "toggle").click()
+        set_filters(page, "zzzz")
+        small = small_targets(page, "#empty")
+        assert small == [], f"controls smaller than 44 x 44 px on a phone: {small}"
+        set_filters(page)
+        page.find_element("id", "grid-toggle").click() if page.find_element("id", "grid-toggle").is_displayed() else \
+            page.execute_script("document.getElementById('grid-toggle').click()")
+        small = small_targets(page, "#grid")
+        assert small == [], f"controls smaller than 44 x 44 px on a phone: {small}"
+        page.execute_script("document.getElementById('grid-toggle').click()")
+        page.execute_script("window.velmoraGallery.open('helix', 'circle')")
+        box = page.find_element("id", "d-compare")
+        box.clear()
+        box.send_keys("orbit")
+        assert page.find_element("id", "d-compare-list").is_displayed()
+        small = small_targets(page, "#detail")
+        assert small == [], f"controls smaller than 44 x 44 px on a phone: {small}"
+        box.clear()
+        page.execute_script("document.getElementById('d-compare').dispatchEvent(new Event('input'))")
+        for where in ("top", "middle", "bottom"):
+            page.execute_script("const d = document.getElementById('detail'); d.scrollTop = "
+                                "{'top': 0, 'middle': d.scrollHeight / 2, 'bottom': d.scrollHeight}[arguments[0]]", where)
+            r = page.execute_script("return document.getElementById('d-close').getBoundingClientRect().toJSON()")
+            assert r["top"] >= 0 and r["bottom"] <= 844 and r["left"] >= 0 and r["right"] <= 390, \
+                f"scrolled to the {where} of the detail view, Close is at {r}, off the 390 x 844 screen"
+        png = page.get_screenshot_as_png()
+        (tmp_path / "phone-detail.png").write_bytes(png)
+        print(f"\nphone detail screenshot: {tmp_path / 'phone-detail.png'}")
+    finally:
+        page.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
+def test_filters_combine_and_counts_follow_the_other_filters(page):
+    # A style, then a collection: both stay, and the cards meet both.
+    set_filters(page, style="four_floor")
+    set_select = "const e = document.getElementById(arguments[0]); e.value = arguments[1]; e.dispatchEvent(new Event('change'));" \
+                 "return e.value"
+    assert page.execute_script(set_select, "collection", "dancefloor") == "dancefloor"
+    assert page.execute_script("return document.getElementById('style').value") == "four_floor", \
+        "choosing a collection after a style dropped the style"
+    want = velmora_kit.find(style="four_floor", collection="dancefloor")
+    assert shown_names(page) == [p.name for p in want] and len(want) == 12
+    assert address(page) == {"collection": "dancefloor", "style": "four_floor"}
+    # Each select counts what the other filters leave.
+    assert options(page, "collection") == [[c, f"{c} ({len(velmora_kit.find(style='four_floor', collection=c))})"]
+                                           for c in ("club", "dancefloor")]
+    styles = sorted({p.style for p in velmora_kit.find(collection="dancefloor")})
+    assert options(page, "style") == [[s, f"{s} ({len(velmora_kit.find(collection='dancefloor', style=s))})"] for s in styles]
+    motions = [v for v, _ in options(page, "motion")]
+    assert motions == sorted({p.motion for p in want})
+    # The search counts too, and a chosen value stays listed when the search leaves none of it.
+    set_filters(page, "orbit", collection="atlas")
+    assert options(page, "family") == [[f, f"{f} ({len(velmora_kit.find('orbit', collection='atlas', family=f))})"]
+                                       for f in sorted({p.family for p in velmora_kit.find("orbit", collection="atlas")})]
+    assert [v for v, _ in options(page, "collection")] == [
+        c for c in velmora_kit.COLLECTIONS if velmora_kit.find("orbit", collection=c)]
+    set_filters(page, "zzzz", collection="atlas")
+    assert options(page, "collection") == [["atlas", "atlas (0)"]]
+
+
+def test_families_get_a_one_line_explanation(page):
+    notes = gallery.family_notes()
+    for family in ("lfo", "beat", "orbit_harmonic"):
+        set_filters(page, family=family)
+        note = page.find_element("id", "family-note")
+        assert note.is_displayed() and note.text == f"{family}: {notes[family]}", note.text
+        height = page.execute_script("return document.getElementById('family-note').getBoundingClientRect().height")
+        assert height < 40, f"the note on {family} takes {height} px, more than one line"
+    titles = page.execute_script("return Array.from(document.querySelectorAll('#family option')).slice(1).map(o => [o.value, o.title])")
+    assert titles and all(t == notes[f] for f, t in titles), titles
+    set_filters(page)
+    assert not page.find_element("id", "family-note").is_displayed()
+    page.execute_script("window.velmoraGallery.open('beat_four_floor_orbit')")
+    assert page.find_element("id", "d-family").text == f"beat: {notes['beat']}"
+
+
+def test_the_style_by_motion_grid_holds_every_beat_pattern_in_its_place(page):
+    page.find_element("id", "grid-toggle").click()
+    assert page.find_element("id", "grid").is_displayed() and not page.find_element("id", "cards").is_displayed()
+    assert address(page) == {"grid": "1"}
+    cells = page.execute_script("""
+        const t = document.getElementById('grid-table');
+        const motions = Array.from(t.tHead.rows[0].cells).slice(1).map(c => c.textContent);
+        const out = [];
+        for (const row of t.tBodies[0].rows) {
+          Array.from(row.cells).slice(1).forEach((c, k) => {
+            const b = c.querySelector('button.cell');
+            if (b) out.push([row.cells[0].textContent, motions[k], b.getAttribute('aria-label')]);
+          });
+        }
+        return [motions, out]""")
+    motions, placed = cells
+    beats = velmora_kit.find(family="beat")
+    assert motions == list(BEAT_MOTIONS)
+    assert sorted(n for _, _, n in placed) == sorted(p.name for p in beats)
+    wrong = [(s, m, n) for s, m, n in placed if n != f"beat_{s}_{m}"]
+    assert wrong == [], f"cells out of place (row, column, pattern): {wrong[:5]}"
+    # The filters apply: club alone leaves its four motions; a search leaves its matches.
+    set_filters(page, collection="club")
+    shown = page.execute_script("return Array.from(document.querySelectorAll('#grid button.cell:not([hidden])'), b => b.getAttribute('aria-label'))")
+    assert sorted(shown) == sorted(p.name for p in velmora_kit.find(collection="club"))
+    set_filters(page, "dembow")
+    rows = page.execute_script("return Array.from(document.querySelectorAll('#grid-table tbody tr:not([hidden])'), r => r.dataset.style)")
+    assert rows == sorted({p.style for p in velmora_kit.find("dembow", family="beat")})
+    # A cell opens its pattern, and closing gives the focus back to the cell.
+    page.find_element("css selector", '#grid button.cell[aria-label="beat_dembow_push_ricochet"]').click()
+    assert page.find_element("id", "d-name").text == "beat_dembow_push_ricochet"
+    page.find_element("id", "d-close").click()
+    assert page.execute_script("return document.activeElement.getAttribute('aria-label')") == "beat_dembow_push_ricochet"
+    page.refresh()
+    wait_ready(page)
+    assert page.find_element("id", "grid").is_displayed(), "the grid is not kept in the page address"
+    page.find_element("id", "grid-toggle").click()
+    assert page.find_element("id", "cards").is_displayed() and "grid" not in address(page)
+
+
+def test_the_compared_pattern_has_its_own_colour_in_every_chart(page):
+    page.execute_script("window.velmoraGallery.open('helix', 'space_torus_2_5')")     # both three-axis: all charts
+    colours = page.execute_script("""
+        const paint = e => { const s = getComputedStyle(e); return [s.stroke, s.fill]; };
+        const used = c => c && c !== 'none' && c !== 'rgb(255, 255, 255)' && c !== 'rgba(0, 0, 0, 0)';
+        const out = {};
+        for (const chart of ['d-stage', 'd-path', 'd-side', 'd-axes', 'd-speed']) {
+          const svg = document.getElementById(chart);
+          const cmp = Array.from(svg.querySelectorAll('.cmp, .cmp *')).filter(e => !(e instanceof SVGGElement));
+          const main = Array.from(svg.querySelectorAll('*')).filter(e => !e.closest('.cmp') && !(e instanceof SVGGElement));
+          out[chart] = [cmp.length, cmp.flatMap(paint).filter(used), main.flatMap(paint).filter(used)];
+        }
+        return out""")
+    for chart, (n, cmp, main) in colours.items():
+        assert n > 0, f"{chart} draws nothing of the compared pattern"
+        assert set(cmp) == {CMP}, f"{chart}: the compared pattern is drawn in {sorted(set(cmp))}, want only {CMP}"
+        assert CMP not in main, f"{chart}: the pattern in view uses the comparison's colour {CMP}"
+
+
+def test_beat_labels_do_not_sit_on_each_other(page):
+    """Every pattern of up to 16 beats: each beat's number is on the path panel once, and no two labels'
+    boxes (as the browser lays out their text) overlap."""
+    page.execute_script("window.velmoraGallery.open('circle')")
+    page.find_element("id", "d-run").click()
+    bad = page.execute_script("""
+        const out = [], names = arguments[0];
+        for (const name of names) {
+          window.velmoraGallery.open(name);
+          const boxes = Array.from(document.querySelectorAll('#d-path text.lbl'), t => [t.textContent, t.getBBox()]);
+          const numbers = boxes.flatMap(([s]) => s.split(', ').flatMap(part => {
+            const [a, b] = part.split('\u2013').map(Number);
+            return b === undefined ? [a] : Array.from({length: b - a + 1}, (_, k) => a + k);
+          })).sort((a, b) => a - b);
+          const beats = Math.round(window.velmoraGallery.current().period / 64);
+          if (numbers.join() !== Array.from({length: beats}, (_, k) => k + 1).join())
+            out.push(name + ': labels ' + numbers.join(' ') + ' for ' + beats + ' beats');
+          for (let a = 0; a < boxes.length; a++) for (let b = a + 1; b < boxes.length; b++) {
+            const [s, p] = boxes[a], [u, q] = boxes[b];
+            if (p.x < q.x + q.width && q.x < p.x + p.width && p.y < q.y + q.height && q.y < p.y + p.height)
+              out.push(name + ': "' + s + '" at ' + [p.x, p.y].map(v => v.toFixed(1)) + ' overlaps "' + u + '" at ' +
+                       [q.x, q.y].map(v => v.toFixed(1)));
+          }
+          const outside = boxes.filter(([, p]) => p.x < -118 || p.y < -118 || p.x + p.width > 118 || p.y + p.height > 118);
+          if (outside.length) out.push(name + ': "' + outside[0][0] + '" outside the panel');
+          if (out.length > 8) break;
+        }
+        return out""", [p.name for p in velmora_kit.find() if p.period_pips <= 16 * 64])
+    assert bad == [], "beat labels on the path panel:\n" + "\n".join(bad)
+
+
+def test_copy_rows_gives_the_rows_as_json(page):
+    page.execute_script("window.velmoraGallery.open('helix', 'circle')")
+    page.find_element("id", "copy-rows").click()
+    got = json.loads(clipboard(page))
+    assert "Copied the rows" in page.find_element("id", "copy-status").text
+    rows = batch.sample_period("helix")
+    assert {k: got[k] for k in ("name", "period_pips", "pips_per_beat", "dimensions")} == \
+        {"name": "helix", "period_pips": 256, "pips_per_beat": 64, "dimensions": 3}
+    want = [[round(q / 127, 4) for q in row] for row in np.rint(rows * 127).astype(int).tolist()]
+    assert got["rows"] == want, "the copied rows are not the page's rows (to 1/127, four decimals)"
+    worst = float(np.abs(np.array(got["rows"]) - rows).max())
+    assert worst <= 1 / 254 + 5e-5, f"a copied row is {worst} from the pattern's own"

@@ -464,9 +464,21 @@
     return cls ? '<g class="' + cls + '">' + body + "</g>" : body;
   }
   // Beat numbers beside their ticks, none on another: beats drawn at the same point share one label
-  // ("1, 3"), and each label takes the first place around its tick, nearest first, that is clear of the
-  // labels placed before it and inside the panel. Boxes are estimated from the label font (9 px).
-  const LBL_W = 5.6, LBL_H = 9, LBL_GAP = 1.5;
+  // ("1, 3", "1\u20134"), and each label takes the first place around its tick, nearest first, that is clear of the
+  // labels placed before it and inside the panel. Boxes are estimated from the label font (9 px: a
+  // digit at most 6 px wide, a line 12 px high with the baseline 9 px down).
+  // Beats 1, 2, 3, 5 as "1\u20133, 5".
+  function beatList(beats) {
+    const parts = [];
+    for (let k = 0; k < beats.length; k++) {
+      let j = k;
+      while (j + 1 < beats.length && beats[j + 1] === beats[j] + 1) j++;
+      parts.push(j >= k + 2 ? beats[k] + "\u2013" + beats[j] : j === k + 1 ? beats[k] + ", " + beats[j] : String(beats[k]));
+      k = j;
+    }
+    return parts.join(", ");
+  }
+  const LBL_W = 6, LBL_H = 12, LBL_GAP = 1.5;
   function beatLabels(ticks) {
     const groups = [];
     for (const t of ticks) {
@@ -476,7 +488,7 @@
     const placed = [];
     let out = "";
     for (const g of groups) {
-      const text = g[2].join(", "), w = text.length * LBL_W, h = LBL_H;
+      const text = beatList(g[2]), w = text.length * LBL_W, h = LBL_H;
       let spot = null;
       for (let ring = 1; ring <= 8 && !spot; ring++) {
         const d = 3 + 4 * ring;
@@ -496,7 +508,7 @@
       }
       if (!spot) continue;
       placed.push(spot);
-      out += '<text class="lbl" x="' + f1(spot[0]) + '" y="' + f1(spot[1] + h - 1.5) + '">' + text + "</text>";
+      out += '<text class="lbl" x="' + f1(spot[0]) + '" y="' + f1(spot[1] + 9) + '">' + text + "</text>";
     }
     return out;
   }
@@ -821,6 +833,7 @@
     seek: function (pip) { clock.pip = pip; restartClock(); showAll(pip); },
     show: show,
     open: openDetail,
+    current: function () { return current ? current.p : null; },
     lastCopied: function () { return lastCopied; }
   };
   document.body.dataset.ready = "1";
