@@ -891,8 +891,9 @@ def test_filters_combine_and_counts_follow_the_other_filters(page):
     assert shown_names(page) == [p.name for p in want] and len(want) == 12
     assert address(page) == {"collection": "dancefloor", "style": "four_floor"}
     # Each select counts what the other filters leave.
-    assert options(page, "collection") == [[c, f"{c} ({len(velmora_kit.find(style='four_floor', collection=c))})"]
-                                           for c in ("club", "dancefloor")]
+    listed = options(page, "collection")
+    assert listed == [[c, f"{c} ({len(velmora_kit.find(style='four_floor', collection=c))})"] for c in ("club", "dancefloor")], \
+        f"with style four_floor the collections listed are {listed}, want club and dancefloor counting four_floor alone"
     styles = sorted({p.style for p in velmora_kit.find(collection="dancefloor")})
     assert options(page, "style") == [[s, f"{s} ({len(velmora_kit.find(collection='dancefloor', style=s))})"] for s in styles]
     motions = [v for v, _ in options(page, "motion")]
@@ -904,7 +905,9 @@ def test_filters_combine_and_counts_follow_the_other_filters(page):
     assert [v for v, _ in options(page, "collection")] == [
         c for c in velmora_kit.COLLECTIONS if velmora_kit.find("orbit", collection=c)]
     set_filters(page, "zzzz", collection="atlas")
-    assert options(page, "collection") == [["atlas", "atlas (0)"]]
+    listed = options(page, "collection")
+    assert listed == [["atlas", "atlas (0)"]], f"with a search matching nothing, the collections listed are {listed}, " \
+                                               "want only the chosen atlas, with its count 0"
 
 
 def test_families_get_a_one_line_explanation(page):
