@@ -32,7 +32,7 @@ def test_page_is_self_contained_and_lists_every_pattern(tmp_path):
     assert [r[0] for r in records] == [e["name"] for e in cat]
     assert [(r[1], r[4], r[5]) for r in records] == [(e["description"], e["period_pips"], e["dimensions"])
                                                      for e in cat]
-    assert [(r[2], r[3]) for r in records] == [(p.collection, p.family) for p in velmora_kit.patterns()]
+    assert [(r[2], r[3]) for r in records] == [(p.collection, p.family) for p in velmora_kit.find()]
 
 
 def test_rows_are_the_quantised_samples():
@@ -74,7 +74,7 @@ def test_title_names_the_page_and_its_heading(tmp_path):
 
 def test_records_carry_style_and_motion():
     records = data_of(gallery.build_page())["patterns"]
-    assert [(r[7], r[8]) for r in records] == [(p.style, p.motion) for p in velmora_kit.patterns()]
+    assert [(r[7], r[8]) for r in records] == [(p.style, p.motion) for p in velmora_kit.find()]
     assert records[velmora_kit.lookup("beat_four_floor_orbit").index][7:] == ["four_floor", "orbit"]
 
 
