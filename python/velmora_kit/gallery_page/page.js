@@ -193,15 +193,28 @@
     for (let w = 0; w < words.length; w++) if (p.text.indexOf(words[w]) < 0) return false;
     return true;
   }
+  const listed = new Map();     // each select's options as last written
   function refreshFacets() {
-    const words = searchWords();
-    for (const f of FACETS) {
-      const counts = new Map();
-      for (const p of list) {
-        if (!meets(p, words, f.id)) continue;
-        const v = keyOf(p, f.key);
-        if (v) counts.set(v, (counts.get(v) || 0) + 1);
+    const words = searchWords(), all = FACETS.map(function () { return new Map(); });
+    // One pass: a pattern that meets everything counts for every facet; one that misses a single
+    // facet counts for that facet alone (the others' filters are what it is counted under).
+    for (const p of list) {
+      let missed = -1, ok = true;
+      for (let w = 0; ok && w < words.length; w++) ok = p.text.indexOf(words[w]) >= 0;
+      if (!ok) continue;
+      for (let k = 0; k < FACETS.length; k++) {
+        const f = FACETS[k];
+        if (state[f.id] && keyOf(p, f.key) !== state[f.id]) { if (missed >= 0) { missed = -2; break; } missed = k; }
       }
+      if (missed === -2) continue;
+      for (let k = 0; k < FACETS.length; k++) {
+        if (missed >= 0 && k !== missed) continue;
+        const v = keyOf(p, FACETS[k].key);
+        if (v) all[k].set(v, (all[k].get(v) || 0) + 1);
+      }
+    }
+    FACETS.forEach(function (f, k) {
+      const counts = all[k];
       if (state[f.id] && !counts.has(state[f.id])) counts.set(state[f.id], 0);
       let values = Array.from(counts.keys());
       if (f.order === "number") values.sort(function (a, b) { return +a - +b; });
@@ -213,10 +226,10 @@
         const note = f.id === "family" && data.families[v] ? ' title="' + esc(data.families[v]) + '"' : "";
         opts += '<option value="' + esc(v) + '"' + note + ">" + esc(f.text ? f.text(+v) : v + (f.unit || "")) + " (" + counts.get(v) + ")</option>";
       }
-      sel.innerHTML = opts;
+      if (listed.get(f.id) !== opts) { sel.innerHTML = opts; listed.set(f.id, opts); }
       sel.value = state[f.id];
       sel.disabled = values.length === 0;
-    }
+    });
     const note = $("family-note");
     note.hidden = !state.family;
     note.textContent = state.family ? state.family + ": " + (data.families[state.family] || "") : "";
