@@ -254,13 +254,8 @@ def test_detail_view_copies_compares_and_reopens_from_the_address(page, tmp_path
     page.find_element("id", "copy-cpp").click()
     cpp = clipboard(page)
     assert 'velmora::sample("circle", i - 1)' in cpp and "double bpm = 90.0" in cpp and "std::round" not in cpp, cpp
-    compiler = shutil.which("g++") or shutil.which("c++")
-    if compiler and (ROOT / "include" / "velmora" / "catalogue.hpp").exists():
-        src = tmp_path / "snippet.cpp"
-        src.write_text(cpp, encoding="utf-8")
-        r = subprocess.run([compiler, "-std=c++17", "-fsyntax-only", "-Wall", "-Wextra", "-Werror", "-I",
-                            str(ROOT / "include"), str(src)], capture_output=True, text=True)
-        assert r.returncode == 0, r.stderr[:2000]
+    errors = compile_cpp(tmp_path, cpp)
+    assert not errors, errors
 
     box = page.find_element("id", "d-compare")
     box.send_keys("helix")
@@ -1028,3 +1023,43 @@ def test_copy_rows_gives_the_rows_as_json(page):
     assert got["rows"] == want, "the copied rows are not the page's rows (to 1/127, four decimals)"
     worst = float(np.abs(np.array(got["rows"]) - rows).max())
     assert worst <= 1 / 254 + 5e-5, f"a copied row is {worst} from the pattern's own"
+
+
+def compile_cpp(tmp_path, code):
+    """Compiler errors of a C++ snippet against the library's headers ("" when it compiles, None when no
+    compiler or no headers are at hand)."""
+    compiler = shutil.which("g++") or shutil.which("c++")
+    if not compiler or not (ROOT / "include" / "velmora" / "catalogue.hpp").exists():
+        return None
+    src = tmp_path / "snippet.cpp"
+    src.write_text(code, encoding="utf-8")
+    r = subprocess.run([compiler, "-std=c++17", "-fsyntax-only", "-Wall", "-Wextra", "-Werror", "-I", str(ROOT / "include"),
+                        str(src)], capture_output=True, text=True)
+    return r.stderr[:2000] if r.returncode else ""
+
+
+def test_a_librarys_own_pattern_has_snippets_that_take_the_library(tmp_path):
+    rows = [(0.0, 0.5, 0.0), (0.25, -0.5, 0.0), (0.5, 0.25, 0.0), (-0.5, 0.0, 0.0)]
+    lib = velmora.PatternLibrary([velmora.SampledPattern("wiggle", "A test wiggle", rows)])
+    path = tmp_path / "mine.html"
+    assert gallery.write(str(path), library=lib) == N + 1
+    d = chrome()
+    try:
+        open_page(d, path.as_uri() + "#view=wiggle&bpm=100")
+        assert d.find_element("id", "d-name").text == "wiggle"
+        assert d.find_element("id", "d-family").text.startswith("library: ")
+        code = d.find_element("id", "d-python").get_attribute("textContent")
+        cpp = d.find_element("id", "d-cpp").get_attribute("textContent")
+        assert d.get_log("browser") == []
+    finally:
+        d.quit()
+    scope = {}
+    exec(compile(code, "snippet.py", "exec"), scope)
+    player = scope["player_for"](lib)
+    for seconds in (0.0, 0.15, 0.3, 0.61):
+        got = player.offset(seconds)
+        want = sample_at("wiggle", timing.pips_from_seconds(seconds, 100, exact=True), smooth=True, library=lib)
+        assert np.allclose(got, want, rtol=0, atol=1e-12), f"the library's Python snippet at {seconds} s gives {got}, want {want}"
+    assert 'library.sample("wiggle", i + 2)' in cpp and "const velmora::PatternLibrary& library" in cpp, cpp
+    errors = compile_cpp(tmp_path, cpp)
+    assert not errors, errors

@@ -563,16 +563,18 @@
   }
   function snippetCpp(p) {
     const b = bpm(), lit = Number.isInteger(b) ? b + ".0" : String(b), name = JSON.stringify(p.name);
+    const own = p.collection === "library", from = own ? "library.sample(" : "velmora::sample(";
     const axis = function (a) { return "cubic(p0." + a + ", p1." + a + ", p2." + a + ", p3." + a + ")"; };
-    return "#include <algorithm>\n#include <cmath>\n#include <velmora/catalogue.hpp>\n\n" +
+    return "#include <algorithm>\n#include <cmath>\n#include <velmora/catalogue.hpp>\n" + (own ? "#include <velmora/patterns.hpp>\n" : "") + "\n" +
       "// (x, y, z) of " + p.name + " at `seconds` after beat zero at `bpm` beats per minute, read between\n" +
-      "// whole pips along the periodic Catmull-Rom cubic through the four rows around them.\n" +
-      "velmora::Offset3 offset(double seconds, double bpm = " + lit + ") {\n" +
+      "// whole pips along the periodic Catmull-Rom cubic through the four rows around them" +
+      (own ? "\n// (library: the velmora::PatternLibrary holding it).\n" : ".\n") +
+      "velmora::Offset3 offset(" + (own ? "const velmora::PatternLibrary& library, " : "") + "double seconds, double bpm = " + lit + ") {\n" +
       "    const double pip = seconds * bpm * velmora::PIPS_PER_BEAT / 60.0;\n" +
       "    const double whole = std::floor(pip), t = pip - whole;\n" +
       "    const int i = static_cast<int>(whole);\n" +
-      "    const velmora::Offset3 p0 = velmora::sample(" + name + ", i - 1), p1 = velmora::sample(" + name + ", i);\n" +
-      "    const velmora::Offset3 p2 = velmora::sample(" + name + ", i + 1), p3 = velmora::sample(" + name + ", i + 2);\n" +
+      "    const velmora::Offset3 p0 = " + from + name + ", i - 1), p1 = " + from + name + ", i);\n" +
+      "    const velmora::Offset3 p2 = " + from + name + ", i + 1), p3 = " + from + name + ", i + 2);\n" +
       "    const auto cubic = [t](double a, double b, double c, double d) {\n" +
       "        const double v = 0.5 * (2 * b + (c - a) * t + (2 * a - 5 * b + 4 * c - d) * t * t +\n" +
       "                                (3 * b - a - 3 * c + d) * t * t * t);\n" +
