@@ -1,5 +1,7 @@
-"""The gallery in a real browser: cards, search and facets against `find`, the detail view with
-copying and comparing, the page address, play, a phone layout, memory over a full scroll.
+"""The gallery in a real browser: cards, search and combined facets against `find`, the style x motion
+grid, the detail view (its keyboard focus, Back, copying, comparing in its own colour, beat labels), the
+page address, play on the cubic between pips, a phone layout with thumb-sized controls, memory over a
+full scroll.
 
 Needs Debian's chromium and chromium-driver and selenium; tests/run_kit.sh installs them
 and sets VELMORA_REQUIRE_BROWSER=1, which turns a missing browser into a failure.
@@ -949,6 +951,10 @@ def test_the_style_by_motion_grid_holds_every_beat_pattern_in_its_place(page):
     set_filters(page, "dembow")
     rows = page.execute_script("return Array.from(document.querySelectorAll('#grid-table tbody tr:not([hidden])'), r => r.dataset.style)")
     assert rows == sorted({p.style for p in velmora_kit.find("dembow", family="beat")})
+    assert not page.find_element("id", "grid-empty").is_displayed()
+    set_filters(page, family="lfo")
+    assert page.find_element("id", "grid-empty").is_displayed(), "a grid with no beat pattern left does not say so"
+    set_filters(page, "dembow")
     # A cell opens its pattern, and closing gives the focus back to the cell.
     page.find_element("css selector", '#grid button.cell[aria-label="beat_dembow_push_ricochet"]').click()
     assert page.find_element("id", "d-name").text == "beat_dembow_push_ricochet"

@@ -231,8 +231,8 @@
       sel.disabled = values.length === 0;
     });
     const note = $("family-note");
-    note.hidden = !state.family;
-    note.textContent = state.family ? state.family + ": " + (data.families[state.family] || "") : "";
+    note.hidden = !(state.family && data.families[state.family]);
+    note.textContent = note.hidden ? "" : state.family + ": " + data.families[state.family];
   }
   // Collections in the catalogue's order.
   const firstSeen = new Map();
@@ -358,6 +358,7 @@
     for (const c of grid.cells) { const ok = meets(list[+c.dataset.i], words, ""); c.hidden = !ok; if (ok) shown++; }
     for (const row of grid.rows) row.hidden = !row.querySelector("button.cell:not([hidden])");
     $("grid").dataset.shown = String(shown);
+    $("grid-empty").hidden = shown > 0;
   }
   function showGrid(on) {
     state.grid = on ? "1" : "";
@@ -601,7 +602,7 @@
     $("d-meta").textContent = p.collection + " \u00b7 " + p.family + (p.style ? " \u00b7 style " + p.style + " \u00b7 motion " + p.motion : "") +
       " \u00b7 " + beatsText(p.beats) + " (" + p.period + " pips) \u00b7 " + p.dims + "D";
     $("d-desc").textContent = p.desc;
-    $("d-family").textContent = p.family + ": " + (data.families[p.family] || "");
+    $("d-family").textContent = data.families[p.family] ? p.family + ": " + data.families[p.family] : "";
     const stage = $("d-stage");
     stage.innerHTML = stageSvg(p, q);
     stageParts = { main: stage.querySelector("circle.ball.main"), cmp: stage.querySelector("circle.ball.cmp") };
