@@ -738,7 +738,7 @@ def test_the_detail_view_keeps_the_keyboard_focus_until_it_closes(page):
     stops = page.execute_script("""
         return Array.from(document.querySelectorAll('#detail button, #detail input'))
           .filter(e => e.getClientRects().length).map(e => e.id)""")
-    assert len(stops) >= 8
+    assert len(stops) >= 8, f"the detail view has only these controls to Tab to: {stops}"
     seen = []
     for k in range(2 * len(stops) + 1):          # twice round and one more: Tab cycles inside
         press(page, Keys.TAB)
@@ -766,10 +766,11 @@ def test_escape_in_the_compare_box_closes_the_name_list_not_the_view(page):
     names = page.find_element("id", "d-compare-list")
     assert names.is_displayed(), "typing in the compare box shows no list of names"
     listed = page.execute_script("return Array.from(document.querySelectorAll('#d-compare-list li'), li => li.textContent)")
-    assert listed and all("orbit_har" in n for n in listed), listed
-    assert box.get_attribute("aria-expanded") == "true"
+    assert listed and all("orbit_har" in n for n in listed), f"the list for 'orbit_har' holds {listed}"
+    assert box.get_attribute("aria-expanded") == "true", "the compare box does not say its list is open"
     box.send_keys(Keys.ARROW_DOWN, Keys.ARROW_DOWN)
-    assert box.get_attribute("aria-activedescendant") == "d-opt-1"
+    chosen = box.get_attribute("aria-activedescendant")
+    assert chosen == "d-opt-1", f"two presses of Down choose {chosen}, not the second name (d-opt-1)"
     box.send_keys(Keys.ESCAPE)
     assert not names.is_displayed(), "Escape in the compare box left its list of names open"
     assert page.find_element("id", "detail").is_displayed(), "Escape in the compare box with its list open closed the view"
@@ -925,7 +926,8 @@ def test_families_get_a_one_line_explanation(page):
 
 def test_the_style_by_motion_grid_holds_every_beat_pattern_in_its_place(page):
     page.find_element("id", "grid-toggle").click()
-    assert page.find_element("id", "grid").is_displayed() and not page.find_element("id", "cards").is_displayed()
+    assert page.find_element("id", "grid").is_displayed() and not page.find_element("id", "cards").is_displayed(), \
+        "Style x motion does not show the grid in place of the cards"
     assert address(page) == {"grid": "1"}
     cells = page.execute_script("""
         const t = document.getElementById('grid-table');
@@ -941,7 +943,8 @@ def test_the_style_by_motion_grid_holds_every_beat_pattern_in_its_place(page):
     motions, placed = cells
     beats = velmora_kit.find(family="beat")
     assert motions == list(BEAT_MOTIONS)
-    assert sorted(n for _, _, n in placed) == sorted(p.name for p in beats)
+    missing = sorted({p.name for p in beats} - {n for _, _, n in placed})
+    assert len(placed) == len(beats) and missing == [], f"{len(placed)} cells for {len(beats)} beat patterns; missing {missing[:5]}"
     wrong = [(s, m, n) for s, m, n in placed if n != f"beat_{s}_{m}"]
     assert wrong == [], f"cells out of place (row, column, pattern): {wrong[:5]}"
     # The filters apply: club alone leaves its four motions; a search leaves its matches.
