@@ -44,7 +44,7 @@ import velmora
 
 from .patterns import LIBRARY, PatternInfo, find
 
-__all__ = ["build_page", "write", "main", "load_library"]
+__all__ = ["build_page", "write", "main", "load_library", "LibraryLoadError", "family_notes"]
 
 DEFAULT_TITLE = "velmora pattern gallery"
 PAGE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gallery_page")
@@ -138,12 +138,12 @@ class LibraryLoadError(Exception):
     """A --library argument that does not name a PatternLibrary; the message says why."""
 
 
-def load_library(spec: str) -> velmora.PatternLibrary:
+def load_library(target: str) -> velmora.PatternLibrary:
     """The PatternLibrary that "MODULE:NAME" names (MODULE a module or a .py file, NAME the library
     or a function returning one). LibraryLoadError saying what is wrong otherwise."""
-    where, sep, attr = spec.rpartition(":")
+    where, sep, attr = target.rpartition(":")
     if not sep or not where or not attr:
-        raise LibraryLoadError(f"--library wants MODULE:NAME (e.g. mymoves:LIBRARY), not {spec!r}")
+        raise LibraryLoadError(f"--library wants MODULE:NAME (e.g. mymoves:LIBRARY), not {target!r}")
     try:
         if where.endswith(".py") or os.sep in where:
             if not os.path.isfile(where):

@@ -153,24 +153,24 @@ def test_write_takes_a_library(tmp_path):
     assert np.frombuffer(base64.b64decode(last[6]), dtype=np.int8).tolist() == [0, 64, 0, 0, -64, 0]
 
 
-@pytest.mark.parametrize("spec", ["mymoves:LIBRARY", "mymoves:make", "{dir}/mymoves.py:LIBRARY"])
-def test_the_library_flag_adds_a_librarys_patterns(library_module, spec):
+@pytest.mark.parametrize("given", ["mymoves:LIBRARY", "mymoves:make", "{dir}/mymoves.py:LIBRARY"])
+def test_the_library_flag_adds_a_librarys_patterns(library_module, given):
     out = library_module / "g.html"
-    r = run_in(library_module, str(out), "--library", spec.format(dir=library_module))
+    r = run_in(library_module, str(out), "--library", given.format(dir=library_module))
     assert r.returncode == 0, r.stderr
     assert r.stderr == f"wrote {out}: {len(velmora.catalogue()) + 1} patterns\n"
     assert data_of(out.read_text(encoding="utf-8"))["patterns"][-1][:3] == ["wiggle", "A test wiggle", "library"]
 
 
-@pytest.mark.parametrize("spec, message", [
+@pytest.mark.parametrize("given, message", [
     ("mymoves", "--library wants MODULE:NAME (e.g. mymoves:LIBRARY), not 'mymoves'"),
     ("no_such_module:LIBRARY", "cannot import no_such_module: ModuleNotFoundError: No module named 'no_such_module'"),
     ("mymoves:MISSING", "mymoves has no MISSING"),
     ("mymoves:NOT_A_LIBRARY", "mymoves:NOT_A_LIBRARY is a list, not a velmora.PatternLibrary"),
     ("./missing.py:LIBRARY", "no file ./missing.py"),
 ])
-def test_a_bad_library_flag_is_one_line_and_status_2(library_module, spec, message):
+def test_a_bad_library_flag_is_one_line_and_status_2(library_module, given, message):
     out = library_module / "g.html"
-    r = run_in(library_module, str(out), "--library", spec)
+    r = run_in(library_module, str(out), "--library", given)
     assert (r.returncode, r.stdout, r.stderr) == (2, "", f"python -m velmora_kit.gallery: {message}\n")
     assert not out.exists(), "a page was written for a library that could not be loaded"
