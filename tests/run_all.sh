@@ -71,7 +71,7 @@ limit() {
 }
 
 step "Installing test requirements"
-bash tests/install_debian.sh libgtest-dev libbenchmark-dev clang-14 chromium chromium-driver
+bash tests/install_debian.sh libgtest-dev libbenchmark-dev clang-14 chromium chromium-driver nodejs
 # Blender runs the glTF importer and the add-on headless in the kit's tests.
 bash tests/install_debian.sh blender python3-numpy
 # Python before 3.11 reads pyproject.toml with tomli.

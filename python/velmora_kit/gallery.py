@@ -1,46 +1,71 @@
-"""A static HTML gallery of every built-in pattern.
+"""A static HTML gallery of every built-in pattern (and of a library's own).
 
-    python -m velmora_kit.gallery [OUT.html] [--title TITLE]
+    python -m velmora_kit.gallery [OUT.html] [--title TITLE] [--library MODULE:NAME]
 
 writes one self-contained page (no network, no external scripts or styles)
-with a card per pattern and a detail view per pattern.
+with a card per pattern and a detail view per pattern. ``--library`` adds the
+patterns of a ``velmora.PatternLibrary``: NAME is looked up in MODULE (a module
+importable from the current directory, or a ``.py`` file's path) and is either
+the library or a function called without arguments that returns one; in
+Python, ``write(path, library=lib)`` does the same.
 
-A card shows the pattern's path: x against y (y up) for two- and three-axis
-patterns, with the line thicker and darker where z is larger on the absolute
-scale [-1, 1], next to a side view of z against y; a one-axis pattern as the
-range it covers on x. Below them x, y and z over one period, in colour-blind-
-safe colours (Okabe and Ito) that also differ in dash, and the name (broken
-only after underscores), description, collection, family, period and
-dimensions. Cards far off screen drop their drawings.
-
-Clicking a card opens the detail view: an object moved by the pattern with
-depth as perspective, the path with arrows for the direction of travel and a
-tick per beat, x, y and z and the speed over the period, buttons copying the
-name and ready Python and C++ snippets, and a second pattern overlaid for
-comparison. Search, filters (collection; family, drum style and motion, each
-listing what the filters before it leave, sorted, with counts; dimensions;
-period in beats), the bpm and the open view are kept in the page address, so
-a reload or a link opens the same view.
+The page itself is the package's data: ``gallery_page/page.html`` with its
+``page.css`` and ``page.js`` put inline, and ``gallery_page/families.json``
+(one line about each family). A card shows the pattern's path (x against y,
+y up; for three axes thicker and darker where z is larger, beside a side view
+of z against y; a one-axis pattern as the range it covers on x), x, y and z
+over one period, and the name, description, collection, family, period and
+dimensions. The detail view moves an object by the pattern and draws its path,
+axes and speed, with a second pattern overlaid in its own colour for
+comparison, and copies the name, the rows as JSON and ready Python and C++
+snippets. A style x motion grid lists the beat patterns. Search, filters, the
+bpm and the open view are kept in the page address.
 
 The rows are embedded quantised to signed bytes (value * 127, rounded), which
-is plenty for drawing; the search follows ``velmora_kit.find``: every word
-must occur in the name or the description, ignoring case.
+is plenty for drawing; between rows the page reads them along the periodic
+Catmull-Rom cubic that ``velmora_kit.sample_at(..., smooth=True)`` uses for
+tables, so a playing dot moves on every frame. The search follows
+``velmora_kit.find``: every word must occur in the name or the description,
+ignoring case.
 """
 
 import argparse
 import base64
 import html
+import importlib
+import importlib.util
 import json
+import os
+import re
 import sys
-from typing import List, Optional, Sequence
+from typing import Any, Dict, List, Optional, Sequence
 
 import velmora
 
-from .patterns import PatternInfo, patterns
+from .patterns import LIBRARY, PatternInfo, find
 
-__all__ = ["build_page", "write", "main"]
+__all__ = ["build_page", "write", "main", "load_library", "LibraryLoadError", "family_notes"]
 
 DEFAULT_TITLE = "velmora pattern gallery"
+PAGE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gallery_page")
+
+
+def _entries(library: Optional[velmora.PatternLibrary]) -> List[PatternInfo]:
+    """Every built-in and the library's own patterns, in catalogue order (find with no condition)."""
+    return find(library=library)
+
+
+def _read(name: str) -> str:
+    with open(os.path.join(PAGE_DIR, name), encoding="utf-8") as f:
+        return f.read()
+
+
+def family_notes() -> Dict[str, str]:
+    """One line about each family, by family name, as the page shows it."""
+    notes = json.loads(_read("families.json"))
+    if not isinstance(notes, dict):
+        raise ValueError("gallery_page/families.json must hold one object")
+    return {str(k): str(v) for k, v in notes.items()}
 
 
 def _quantised_rows(info: PatternInfo, library: Optional[velmora.PatternLibrary]) -> bytes:
@@ -68,25 +93,86 @@ def _records(entries: Sequence[PatternInfo], library: Optional[velmora.PatternLi
     ]
 
 
+def _inline(name: str, closing: str) -> str:
+    """The page file `name`, checked to hold nothing that would end its inline element early."""
+    text = _read(name)
+    if closing in text.lower():
+        raise ValueError(f"gallery_page/{name} must not contain {closing!r}")
+    return text
+
+
 def build_page(title: str = DEFAULT_TITLE, library: Optional[velmora.PatternLibrary] = None) -> str:
     """The gallery page as one HTML string (every built-in, and a library's own patterns if given)."""
-    entries = patterns(library)
-    data = json.dumps({"pipsPerBeat": velmora.PIPS_PER_BEAT, "patterns": _records(entries, library)},
+    entries = _entries(library)
+    notes = family_notes()
+    notes.setdefault(LIBRARY, "Your own patterns, from the library the page was written with.")
+    data = json.dumps({"pipsPerBeat": velmora.PIPS_PER_BEAT, "families": notes,
+                       "patterns": _records(entries, library)},
                       separators=(",", ":"), ensure_ascii=True)
-    # Nothing inside the data block may close it.
-    data = data.replace("</", "<\\/")
-    return (_PAGE.replace("@TITLE@", html.escape(title))
-            .replace("@COUNT@", str(len(entries)))
-            .replace("@DATA@", data))
+    parts = {
+        "TITLE": html.escape(title),
+        "COUNT": str(len(entries)),
+        "STYLE": _inline("page.css", "</style"),
+        "SCRIPT": _inline("page.js", "</script"),
+        # "<\\/" is "</" in JSON: no text in the data can close its block.
+        "DATA": data.replace("</", "<\\/"),
+    }
+    # One pass, so that nothing put in (a title, a description) is read as a place holder.
+    return re.sub(r"@(TITLE|COUNT|STYLE|SCRIPT|DATA)@", lambda m: parts[m.group(1)], _read("page.html"))
 
 
 def write(path: str, title: str = DEFAULT_TITLE,
           library: Optional[velmora.PatternLibrary] = None) -> int:
-    """Writes the gallery to `path`; returns the number of cards. OSError when it cannot be written."""
+    """Writes the gallery to `path`; returns the number of cards. OSError when it cannot be written.
+
+    `library`: a velmora.PatternLibrary whose own patterns get cards after the built-ins
+    (collection and family "library").
+    """
     page = build_page(title, library)
     with open(path, "w", encoding="utf-8") as f:
         f.write(page)
-    return len(patterns(library))
+    return len(_entries(library))
+
+
+class LibraryLoadError(Exception):
+    """A --library argument that does not name a PatternLibrary; the message says why."""
+
+
+def load_library(target: str) -> velmora.PatternLibrary:
+    """The PatternLibrary that "MODULE:NAME" names (MODULE a module or a .py file, NAME the library
+    or a function returning one). LibraryLoadError saying what is wrong otherwise."""
+    where, sep, attr = target.rpartition(":")
+    if not sep or not where or not attr:
+        raise LibraryLoadError(f"--library wants MODULE:NAME (e.g. mymoves:LIBRARY), not {target!r}")
+    try:
+        if where.endswith(".py") or os.sep in where:
+            if not os.path.isfile(where):
+                raise LibraryLoadError(f"no file {where}")
+            name = "_velmora_gallery_library"
+            loader = importlib.util.spec_from_file_location(name, where)
+            if loader is None or loader.loader is None:
+                raise LibraryLoadError(f"cannot load {where} as Python")
+            module = importlib.util.module_from_spec(loader)
+            loader.loader.exec_module(module)
+        else:
+            if "" not in sys.path and os.getcwd() not in sys.path:
+                sys.path.insert(0, os.getcwd())
+            module = importlib.import_module(where)
+    except LibraryLoadError:
+        raise
+    except Exception as e:  # noqa: BLE001 (whatever the caller's module raised, reported in one line)
+        raise LibraryLoadError(f"cannot import {where}: {type(e).__name__}: {e}") from e
+    if not hasattr(module, attr):
+        raise LibraryLoadError(f"{where} has no {attr}")
+    value: Any = getattr(module, attr)
+    if callable(value) and not isinstance(value, velmora.PatternLibrary):
+        try:
+            value = value()
+        except Exception as e:  # noqa: BLE001
+            raise LibraryLoadError(f"{where}:{attr}() raised {type(e).__name__}: {e}") from e
+    if not isinstance(value, velmora.PatternLibrary):
+        raise LibraryLoadError(f"{where}:{attr} is a {type(value).__name__}, not a velmora.PatternLibrary")
+    return value
 
 
 def main(argv: Optional[Sequence[str]] = None) -> int:
@@ -98,738 +184,29 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
                         help="the page to write (default: velmora-gallery.html)")
     parser.add_argument("--title", default=DEFAULT_TITLE,
                         help=f"the page's title and heading (default: {DEFAULT_TITLE!r})")
+    parser.add_argument("--library", metavar="MODULE:NAME",
+                        help="also show the own patterns of a velmora.PatternLibrary: NAME in MODULE (a module "
+                             "importable from the current directory, or a .py file's path), the library itself "
+                             "or a function returning one")
     args = parser.parse_args(argv)
+    library = None
+    if args.library is not None:
+        try:
+            library = load_library(args.library)
+        except LibraryLoadError as e:
+            print(f"{parser.prog}: {e}", file=sys.stderr)
+            return 2
     try:
         # Opened before the page is built, so that a path that cannot be written fails at once.
         with open(args.out, "w", encoding="utf-8") as f:
-            f.write(build_page(args.title))
+            f.write(build_page(args.title, library))
     except OSError as e:
         reason = e.strerror or str(e)
         print(f"{parser.prog}: cannot write {args.out}: {reason}", file=sys.stderr)
         return 2
-    print(f"wrote {args.out}: {len(patterns())} patterns", file=sys.stderr)
+    print(f"wrote {args.out}: {len(_entries(library))} patterns", file=sys.stderr)
     return 0
 
-
-_PAGE = r"""<!DOCTYPE html>
-<html lang="en">
-<head>
-<meta charset="utf-8">
-<meta name="viewport" content="width=device-width, initial-scale=1">
-<title>@TITLE@</title>
-<style>
-:root { --bg: #f6f5f1; --card: #fff; --ink: #222; --soft: #6b6b6b; --line: #ddd;
-  --x: #d55e00; --y: #009e73; --z: #0072b2; --cmp: #cc79a7; --dot: #e69f00; }
-* { box-sizing: border-box; }
-body { margin: 0; font: 14px/1.35 system-ui, sans-serif; background: var(--bg); color: var(--ink); }
-button, input, select { font: inherit; }
-#bar { position: sticky; top: 0; z-index: 2; background: #23262d; color: #eee; padding: 8px 16px;
-  display: flex; flex-wrap: wrap; gap: 8px 14px; align-items: center; }
-#bar h1 { font-size: 17px; margin: 0 6px 0 0; font-weight: 600; }
-#bar input, #bar select, #bar button { padding: 3px 6px; border-radius: 4px; border: 1px solid #555; }
-#search { width: 15em; }
-#bpm { width: 4.5em; }
-#bpm[aria-invalid=true] { outline: 2px solid #ff8a65; }
-#bpm-msg { color: #ffb199; font-size: 12px; }
-#controls { display: contents; }
-#bar label { display: flex; gap: 5px; align-items: center; }
-#toggle { display: none; }
-#count { margin-left: auto; color: #bbb; }
-.legend { font-size: 12px; color: #bbb; display: flex; gap: 8px; align-items: center; }
-.legend svg { width: 26px; height: 8px; }
-main { display: grid; grid-template-columns: repeat(auto-fill, minmax(200px, 1fr)); gap: 12px; padding: 14px 16px; }
-/* Every card has the same fixed height, set here before anything is drawn in it, so that the
-   browser can skip laying out the cards off screen without the scroll bar drifting. */
-:root { --draw-h: 210px; --card-h: 362px; }
-.card { background: var(--card); border: 1px solid var(--line); border-radius: 8px; padding: 8px 10px 10px; cursor: pointer;
-  height: var(--card-h); overflow: hidden; display: flex; flex-direction: column;
-  content-visibility: auto; contain-intrinsic-size: auto var(--card-h); }
-.card:hover, .card:focus { border-color: #999; outline: none; }
-.card[hidden] { display: none; }
-.name { font-size: 13.5px; margin: 6px 0 2px; word-break: keep-all; overflow-wrap: normal; hyphens: none; }
-.card .name { line-height: 1.3; height: 2.6em; flex: none; overflow: hidden; }
-.card .meta { font-size: 12px; color: var(--soft); margin: 0 0 4px; height: 2.7em; flex: none; overflow: hidden; }
-.card .desc { font-size: 12px; margin: 0; overflow: hidden; display: -webkit-box; -webkit-line-clamp: 3; -webkit-box-orient: vertical; }
-/* The drawing's box has its size before anything is drawn in it. */
-.card .draw { height: var(--draw-h); flex: none; }
-svg { display: block; }
-.draw svg { width: 100%; height: 100%; }
-.panel { fill: #fbfbf9; }
-.grid { stroke: #e3e3de; stroke-width: 1; fill: none; }
-.path { fill: none; stroke: #333; stroke-linejoin: round; stroke-linecap: round; }
-.range { stroke: #c9ccd2; stroke-width: 9; stroke-linecap: round; }
-.ax { fill: none; stroke-width: 1.6; stroke-linejoin: round; }
-.ax.x { stroke: var(--x); } .ax.y { stroke: var(--y); stroke-dasharray: 5 3; } .ax.z { stroke: var(--z); stroke-dasharray: 1.5 2; }
-.cmp .ax { opacity: .45; } .cmp.path, .cmp .path { stroke-width: 1.2; }
-.cmp.path, .cmp .path { stroke: var(--cmp); stroke-dasharray: 4 3; }
-.dot { fill: var(--dot); stroke: #fff; stroke-width: 2; }
-.cursor { stroke: var(--dot); stroke-width: 2; }
-.lbl { font-size: 9px; fill: #888; }
-#empty { padding: 30px; color: var(--soft); }
-#empty button { margin-left: 8px; }
-#detail { position: fixed; inset: 0; z-index: 5; background: rgba(20, 22, 26, .55); overflow: auto; padding: 24px; }
-#detail[hidden] { display: none; }
-.sheet { background: #fff; border-radius: 10px; max-width: 900px; margin: 0 auto; padding: 14px 18px 18px; }
-.sheet header { display: flex; gap: 10px; align-items: baseline; flex-wrap: wrap; }
-.sheet h2 { margin: 0; font-size: 20px; flex: 1; word-break: keep-all; overflow-wrap: normal; }
-.sheet .meta { color: var(--soft); margin: 4px 0; }
-.figs { display: grid; grid-template-columns: 1fr 1fr; gap: 12px; margin-top: 10px; }
-.figs.deep { grid-template-columns: 1fr 1fr .55fr; }
-.figs:not(.deep) .side { display: none; }
-figure { margin: 0; }
-figcaption { font-size: 12px; color: var(--soft); margin-bottom: 3px; }
-.figs .wide { grid-column: 1 / -1; }
-#d-stage, #d-path { width: 100%; aspect-ratio: 1; background: #fbfbf9; border-radius: 8px; }
-#d-side { width: 100%; aspect-ratio: 120 / 236; background: #fbfbf9; border-radius: 8px; }
-#d-stage { background: #1f232a; }
-#d-axes { width: 100%; height: 180px; background: #fbfbf9; border-radius: 8px; }
-#d-speed { width: 100%; height: 110px; background: #fbfbf9; border-radius: 8px; }
-.box { stroke: #59606b; fill: none; }
-.box.front { stroke: #8b929c; }
-.ball { fill: var(--dot); stroke: #fff; stroke-width: 1.5; }
-.ball.cmp { fill: none; stroke: var(--cmp); stroke-width: 3; stroke-dasharray: 5 3; }
-.arrow { fill: #333; }
-.cmp .arrow { fill: var(--cmp); }
-.tick { fill: #fff; stroke: #333; stroke-width: 1.3; }
-.speed { fill: none; stroke: #333; stroke-width: 1.6; }
-.speed.cmp { stroke: var(--cmp); stroke-dasharray: 4 3; }
-.tools { display: flex; flex-wrap: wrap; gap: 8px 14px; align-items: center; margin-top: 12px; }
-.tools input { width: 18em; padding: 3px 6px; }
-#copy-status, #d-compare-msg { font-size: 12px; color: var(--soft); }
-pre { background: #f3f3ef; padding: 8px 10px; border-radius: 6px; overflow-x: auto; font-size: 12px; margin: 8px 0 0; }
-@media (max-width: 600px) {
-  #bar { padding: 6px 8px; gap: 6px 8px; }
-  #bar h1 { font-size: 15px; flex: 1 0 auto; }
-  #toggle { display: inline-block; }
-  #search { width: 100%; order: 5; }
-  #count { margin-left: 0; font-size: 12px; }
-  #bar:not(.open) #controls { display: none; }
-  #bar.open #controls { display: flex; flex-wrap: wrap; gap: 6px 10px; order: 6; width: 100%; }
-  .legend { display: none; }
-  main { grid-template-columns: repeat(2, minmax(0, 1fr)); gap: 8px; padding: 8px; }
-  .card { padding: 6px; }
-  :root { --draw-h: 160px; --card-h: 300px; }
-  .name { font-size: 12.5px; }
-  .card .desc { font-size: 11px; }
-  #detail { padding: 0; }
-  .sheet { border-radius: 0; padding: 10px; }
-  .figs, .figs.deep { grid-template-columns: 1fr; }
-  #d-side { aspect-ratio: auto; height: 300px; }
-}
-</style>
-</head>
-<body>
-<div id="bar">
-  <h1 id="heading">@TITLE@</h1>
-  <button id="toggle" type="button" aria-expanded="false" aria-controls="controls">Filters</button>
-  <input id="search" type="search" placeholder="Search names and descriptions" aria-label="Search">
-  <div id="controls">
-    <label>Collection <select id="collection"></select></label>
-    <label>Family <select id="family"></select></label>
-    <label>Style <select id="style"></select></label>
-    <label>Motion <select id="motion"></select></label>
-    <label>Dimensions <select id="dims"></select></label>
-    <label>Period <select id="beats"></select></label>
-    <label>BPM <input id="bpm" type="text" inputmode="decimal" value="120" aria-describedby="bpm-msg"></label>
-    <span id="bpm-msg" role="alert"></span>
-    <button id="play" type="button">Play</button>
-    <span class="legend">y up; depth from z = &minus;1 (thin, light) to 1 (thick, dark); over one period:
-      <svg viewBox="0 0 26 8"><path class="ax x" d="M0 4H26"/></svg>x
-      <svg viewBox="0 0 26 8"><path class="ax y" d="M0 4H26"/></svg>y
-      <svg viewBox="0 0 26 8"><path class="ax z" d="M0 4H26"/></svg>z</span>
-  </div>
-  <span id="count">@COUNT@ patterns</span>
-</div>
-<main id="cards"></main>
-<p id="empty" hidden><span>No pattern matches these filters.</span><button id="reset" type="button">Reset filters</button></p>
-<div id="detail" hidden role="dialog" aria-modal="true" aria-labelledby="d-name">
-  <div class="sheet">
-    <header><h2 id="d-name"></h2><button id="d-run" type="button">Pause</button><button id="d-close" type="button">Close</button></header>
-    <p class="meta" id="d-meta"></p>
-    <p id="d-desc"></p>
-    <div class="figs" id="d-figs">
-      <figure><figcaption id="d-stage-cap">The pattern moving an object (depth as perspective: nearer is larger)</figcaption>
-        <svg id="d-stage" viewBox="-150 -150 300 300" role="img" aria-label="animated preview"></svg></figure>
-      <figure><figcaption id="d-path-cap"></figcaption>
-        <svg id="d-path" viewBox="-118 -118 236 236" role="img" aria-label="path"></svg></figure>
-      <figure class="side"><figcaption>Side view: z across (&minus;1 to 1), y up</figcaption>
-        <svg id="d-side" viewBox="-60 -118 120 236" role="img" aria-label="side view"></svg></figure>
-      <figure class="wide"><figcaption>x, y and z over the period (grid: beats)</figcaption>
-        <svg id="d-axes" viewBox="0 -110 600 220" preserveAspectRatio="none" role="img" aria-label="x, y and z"></svg></figure>
-      <figure class="wide"><figcaption id="d-speed-cap">Speed</figcaption>
-        <svg id="d-speed" viewBox="0 -4 600 108" preserveAspectRatio="none" role="img" aria-label="speed"></svg></figure>
-    </div>
-    <div class="tools">
-      <label>Compare with <input id="d-compare" list="names" placeholder="another pattern's name" autocomplete="off"></label>
-      <button id="d-compare-clear" type="button">Clear</button>
-      <span id="d-compare-msg"></span>
-    </div>
-    <div class="tools">
-      <button id="copy-name" type="button">Copy name</button>
-      <button id="copy-python" type="button">Copy Python</button>
-      <button id="copy-cpp" type="button">Copy C++</button>
-      <span id="copy-status" role="status"></span>
-    </div>
-    <pre id="d-python"></pre>
-    <pre id="d-cpp"></pre>
-  </div>
-</div>
-<datalist id="names"></datalist>
-<script type="application/json" id="data">@DATA@</script>
-<script>
-"use strict";
-(function () {
-  const started = performance.now();
-  const data = JSON.parse(document.getElementById("data").textContent);
-  const PPB = data.pipsPerBeat;
-  const list = data.patterns.map(function (p, i) {
-    return { i: i, name: p[0], desc: p[1], collection: p[2], family: p[3], period: p[4], dims: p[5], b64: p[6],
-             style: p[7], motion: p[8], beats: p[4] / data.pipsPerBeat, text: (p[0] + " " + p[1]).toLowerCase() };
-  });
-  const byName = new Map();
-  for (const p of list) byName.set(p.name, p);
-  const $ = function (id) { return document.getElementById(id); };
-
-  function decode(p) {
-    const s = atob(p.b64), a = new Int8Array(s.length);
-    for (let k = 0; k < s.length; k++) a[k] = s.charCodeAt(k);
-    return a;
-  }
-  function esc(s) {
-    return String(s).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
-  }
-  // Break a name only after its underscores.
-  function nameHtml(s) { return esc(s).replace(/_/g, "_<wbr>"); }
-  function beatsText(b) {
-    return (Number.isInteger(b) ? String(b) : String(+b.toFixed(3))) + (b === 1 ? " beat" : " beats");
-  }
-  function f1(v) { return v.toFixed(1); }
-
-  // Drawing. Values are signed bytes (value * 127); every panel maps [-1, 1]
-  // to a fixed size, so that sizes compare across patterns. y is drawn up.
-  const S = 100 / 127;
-  const WIDTHS = [0.8, 1.6, 2.7, 4.0], SHADES = ["#b9bec6", "#7c838d", "#454b54", "#0d1014"];
-  function depthBin(z) { return Math.max(0, Math.min(3, Math.floor((z + 127) / 254 * 4))); }
-  // The x-y path centred on 0 in a square of +-100 (for three axes binned by z on [-1, 1]).
-  function xyBody(r, n, dims, extra) {
-    const step = Math.max(1, Math.ceil(n / 512));
-    const X = function (k) { return f1(r[3 * k] * S); }, Y = function (k) { return f1(-r[3 * k + 1] * S); };
-    if (dims === 1) {
-      let lo = 127, hi = -127;
-      for (let k = 0; k < n; k++) { lo = Math.min(lo, r[3 * k]); hi = Math.max(hi, r[3 * k]); }
-      let ticks = "";
-      for (let b = 0; b < n; b += PPB) ticks += "M" + X(b) + " -7V7";
-      return '<path class="range" d="M' + f1(lo * S) + " 0H" + f1(hi * S) + '"/>' +
-        '<path class="path" stroke-width="1.6" d="M-100 0H100' + ticks + '"/>' +
-        '<text class="lbl" x="-100" y="-14">x only (one axis)</text>';
-    }
-    if (dims === 2 || extra === "flat") {
-      let d = "M" + X(0) + " " + Y(0);
-      for (let k = step; k <= n; k += step) { const q = k % n; d += "L" + X(q) + " " + Y(q); }
-      return '<path class="path" stroke-width="1.6" d="' + d + '"/>';
-    }
-    const bins = ["", "", "", ""];
-    for (let k = 0; k < n; k += step) {
-      const q = Math.min(k + step, n) % n;
-      bins[depthBin((r[3 * k + 2] + r[3 * q + 2]) / 2)] += "M" + X(k) + " " + Y(k) + "L" + X(q) + " " + Y(q);
-    }
-    let body = "";
-    for (let b = 0; b < 4; b++) {
-      if (bins[b]) body += '<path class="path" stroke="' + SHADES[b] + '" stroke-width="' + WIDTHS[b] + '" d="' + bins[b] + '"/>';
-    }
-    return body;
-  }
-  // The side view: z across (+-W for z = +-1), y up (+-100), centred on 0.
-  function sideBody(r, n, dims, W, bare) {
-    let body = bare ? "" : '<path class="grid" d="M0 -100V100M' + (-W) + ' 0H' + W + '"/>';
-    if (dims < 3) return bare ? body : body + '<text class="lbl" x="' + (-W + 2) + '" y="-88">z = 0</text>';
-    const step = Math.max(1, Math.ceil(n / 512)), s = W / 127;
-    let d = "M" + f1(r[2] * s) + " " + f1(-r[1] * S);
-    for (let k = step; k <= n; k += step) { const q = k % n; d += "L" + f1(r[3 * q + 2] * s) + " " + f1(-r[3 * q + 1] * S); }
-    return body + '<path class="path" stroke="' + SHADES[3] + '" stroke-width="1.3" d="' + d + '"/>' +
-      (bare ? "" : '<text class="lbl" x="' + (-W + 2) + '" y="-88">side: z&ndash;y</text>');
-  }
-  const AXES = ["x", "y", "z"];
-  // x, y, z over `span` pips (the pattern looping), width w, half height h.
-  function axesBody(r, n, dims, span, w, h, cls) {
-    const step = Math.max(1, Math.ceil(span / (w * 1.5)));
-    let body = "";
-    for (let a = 0; a < dims; a++) {
-      let pts = "";
-      for (let k = 0; k <= span; k += step) { const q = k % n; pts += f1(k * w / span) + "," + f1(-r[3 * q + a] * h / 127) + " "; }
-      body += '<polyline class="ax ' + AXES[a] + '" vector-effect="non-scaling-stroke" points="' + pts + '"/>';
-    }
-    return cls ? '<g class="' + cls + '">' + body + "</g>" : body;
-  }
-  function beatGrid(span, w, h) {
-    let d = "M0 0H" + w;
-    for (let b = PPB; b < span; b += PPB) d += "M" + f1(b * w / span) + " " + (-h) + "V" + h;
-    return '<path class="grid" vector-effect="non-scaling-stroke" d="' + d + '"/>';
-  }
-  // One card's drawing: path (0..224 square), side view (232..300), axes strip (232..300 high).
-  function cardSvg(p, r) {
-    const n = p.period;
-    return '<svg viewBox="0 0 300 300" role="img" aria-label="' + esc(p.name) + '">' +
-      '<rect class="panel" width="224" height="224" rx="6"/><rect class="panel" x="232" width="68" height="224" rx="6"/>' +
-      '<rect class="panel" y="232" width="300" height="68" rx="6"/>' +
-      '<g transform="translate(112 112)"><path class="grid" d="M-100 0H100M0 -100V100"/>' +
-      '<rect class="grid" x="-100" y="-100" width="200" height="200"/>' + xyBody(r, n, p.dims) +
-      '<circle class="dot" r="6"/></g>' +
-      '<g transform="translate(266 112)">' + sideBody(r, n, p.dims, 30) + '<circle class="dot" r="4"/></g>' +
-      '<svg x="0" y="232" width="300" height="68" viewBox="0 -34 300 68">' + beatGrid(n, 300, 32) +
-      axesBody(r, n, p.dims, n, 300, 30, "") + '<path class="cursor" d="M0 -34V34"/></svg></svg>';
-  }
-
-  const started2 = performance.now();
-  let cardsHtml = "";
-  for (const p of list) {
-    cardsHtml += '<article class="card" tabindex="0" data-i="' + p.i + '"><div class="draw"></div>' +
-      '<h3 class="name">' + nameHtml(p.name) + '</h3><p class="meta">' + esc(p.collection) + " &middot; " +
-      esc(p.family) + " &middot; " + beatsText(p.beats) + " (" + p.period + " pips) &middot; " + p.dims + "D</p>" +
-      '<p class="desc">' + esc(p.desc) + "</p></article>";
-  }
-  const main = $("cards");
-  main.innerHTML = cardsHtml;
-  cardsHtml = "";
-  const inserted = performance.now();
-  const cards = Array.prototype.slice.call(main.children);
-
-  // Cards near the screen are drawn; cards that leave it drop their drawing.
-  const live = new Map();
-  let drawnMax = 0, drawsTotal = 0;
-  function draw(i) {
-    if (live.has(i)) return;
-    drawsTotal++;
-    const p = list[i], r = decode(p), box = cards[i].firstChild;
-    box.innerHTML = cardSvg(p, r);
-    const dots = box.querySelectorAll("circle.dot");
-    live.set(i, { r: r, dot: dots[0], side: dots[1], cursor: box.querySelector("path.cursor") });
-    drawnMax = Math.max(drawnMax, live.size);
-    show(i, clock.pip);
-  }
-  function free(i) {
-    if (!live.has(i)) return;
-    live.delete(i);
-    cards[i].firstChild.textContent = "";
-  }
-  function position(r, n, pip) { const q = ((pip % n) + n) % n; return [r[3 * q], r[3 * q + 1], r[3 * q + 2], q]; }
-  function show(i, pip) {
-    const c = live.get(i);
-    if (!c) return;
-    const p = list[i], v = position(c.r, p.period, pip);
-    c.dot.setAttribute("cx", f1(v[0] * S));
-    c.dot.setAttribute("cy", f1(-v[1] * S));
-    c.dot.setAttribute("r", p.dims === 3 ? f1(6 + 3 * v[2] / 127) : "6");
-    c.side.setAttribute("cx", f1(v[2] * 30 / 127));
-    c.side.setAttribute("cy", f1(-v[1] * S));
-    const xpos = f1(v[3] * 300 / p.period);
-    c.cursor.setAttribute("d", "M" + xpos + " -34V34");
-  }
-  const watch = new IntersectionObserver(function (seen) {
-    for (const e of seen) {
-      const i = +e.target.dataset.i;
-      if (e.isIntersecting) draw(i); else free(i);
-    }
-  }, { rootMargin: "300px 0px" });
-
-  // Facets: each select lists what the facets before it leave, sorted, with counts.
-  const FACETS = [
-    { id: "collection", key: "collection", label: "all collections", order: "list" },
-    { id: "family", key: "family", label: "all families" },
-    { id: "style", key: "style", label: "all styles" },
-    { id: "motion", key: "motion", label: "all motions" },
-    { id: "dims", key: "dims", label: "any", unit: "D", order: "number" },
-    { id: "beats", key: "beats", label: "any", order: "number", text: beatsText }
-  ];
-  const state = { q: "", collection: "", family: "", style: "", motion: "", dims: "", beats: "", bpm: "120", view: "", cmp: "" };
-  function keyOf(p, key) { const v = p[key]; return v === null || v === undefined ? "" : String(v); }
-  function refreshFacets() {
-    let pool = list;
-    for (const f of FACETS) {
-      const counts = new Map();
-      for (const p of pool) { const v = keyOf(p, f.key); if (v) counts.set(v, (counts.get(v) || 0) + 1); }
-      let values = Array.from(counts.keys());
-      if (f.order === "number") values.sort(function (a, b) { return +a - +b; });
-      else if (f.order !== "list") values.sort();
-      if (state[f.id] && !counts.has(state[f.id])) state[f.id] = "";
-      const sel = $(f.id);
-      let opts = '<option value="">' + f.label + "</option>";
-      for (const v of values) {
-        opts += '<option value="' + esc(v) + '">' + esc(f.text ? f.text(+v) : v + (f.unit || "")) + " (" + counts.get(v) + ")</option>";
-      }
-      sel.innerHTML = opts;
-      sel.value = state[f.id];
-      sel.disabled = values.length === 0;
-      if (state[f.id]) pool = pool.filter(function (p) { return keyOf(p, f.key) === state[f.id]; });
-    }
-  }
-
-  const search = $("search"), count = $("count"), empty = $("empty");
-  let shownNow = 0;
-  function apply() {
-    const words = state.q.toLowerCase().split(/\s+/).filter(function (w) { return w.length > 0; });
-    let shown = 0;
-    for (const p of list) {
-      let ok = true;
-      for (const f of FACETS) if (ok && state[f.id] && keyOf(p, f.key) !== state[f.id]) ok = false;
-      for (let w = 0; ok && w < words.length; w++) ok = p.text.indexOf(words[w]) >= 0;
-      cards[p.i].hidden = !ok;
-      if (ok) shown++;
-    }
-    shownNow = shown;
-    count.textContent = shown + " of " + list.length + " patterns";
-    count.dataset.shown = String(shown);
-    empty.hidden = shown > 0;
-  }
-
-  // The page address keeps the view: #q=...&collection=...&view=name&cmp=name.
-  function saveAddress() {
-    const params = new URLSearchParams();
-    for (const k in state) if (state[k] && !(k === "bpm" && state[k] === "120")) params.set(k, state[k]);
-    const h = params.toString();
-    if (location.hash.slice(1) !== h) history.replaceState(null, "", h ? "#" + h : location.pathname + location.search);
-  }
-  function loadAddress() {
-    const params = new URLSearchParams(location.hash.slice(1));
-    for (const k in state) state[k] = params.get(k) || (k === "bpm" ? "120" : "");
-    if (!validBpm(state.bpm)) state.bpm = "120";
-    search.value = state.q;
-    $("bpm").value = state.bpm;
-    bpmMessage("");
-    refreshFacets();
-    apply();
-    if (state.view && byName.has(state.view)) openDetail(state.view, state.cmp); else { state.view = ""; state.cmp = ""; closeDetail(); }
-    saveAddress();      // what the page could not follow (an unknown name, a family outside the collection) is dropped
-  }
-  search.addEventListener("input", function () { state.q = search.value; apply(); saveAddress(); });
-  for (const f of FACETS) {
-    $(f.id).addEventListener("change", function (e) { state[f.id] = e.target.value; refreshFacets(); apply(); saveAddress(); });
-  }
-  function resetFilters() {
-    for (const f of FACETS) state[f.id] = "";
-    state.q = ""; search.value = "";
-    refreshFacets(); apply(); saveAddress();
-  }
-  $("reset").addEventListener("click", resetFilters);
-  $("toggle").addEventListener("click", function () {
-    const open = $("bar").classList.toggle("open");
-    $("toggle").setAttribute("aria-expanded", String(open));
-  });
-
-  // The clock: pips at the bpm while the cards play or the detail view runs.
-  function validBpm(s) { const t = String(s).trim(); const b = t === "" ? NaN : Number(t); return isFinite(b) && b > 0 ? b : 0; }
-  function bpmMessage(m) {
-    $("bpm-msg").textContent = m;
-    $("bpm").setAttribute("aria-invalid", m ? "true" : "false");
-  }
-  const clock = { pip: 0, origin: 0, originPip: 0, running: false };
-  function bpm() { return validBpm(state.bpm) || 120; }
-  function restartClock() { clock.origin = performance.now(); clock.originPip = clock.pip; }
-  function bpmEdited() {
-    const b = validBpm($("bpm").value);
-    if (!b) { bpmMessage("BPM must be a positive number"); return; }
-    bpmMessage("");
-    restartClock();
-    state.bpm = $("bpm").value.trim();
-    saveAddress();
-    if (current) snippets();
-  }
-  $("bpm").addEventListener("input", bpmEdited);
-  $("bpm").addEventListener("change", bpmEdited);
-  let playing = false;
-  function showAll(pip) {
-    for (const i of live.keys()) show(i, pip);
-    if (current) showDetail(pip);
-  }
-  function frame(now) {
-    clock.running = playing || (current !== null && detailRun);
-    if (!clock.running) return;
-    clock.pip = clock.originPip + Math.round((now - clock.origin) / 1000 * bpm() * PPB / 60);
-    if (playing) for (const i of live.keys()) show(i, clock.pip);
-    if (current) showDetail(clock.pip);
-    requestAnimationFrame(frame);
-  }
-  function startClock() { if (!clock.running) { clock.running = true; restartClock(); requestAnimationFrame(frame); } }
-  $("play").addEventListener("click", function () {
-    playing = !playing;
-    $("play").textContent = playing ? "Pause" : "Play";
-    if (playing) startClock();
-  });
-
-  // The detail view.
-  let current = null, other = null, detailRun = true, stageParts = null;
-  const D = 4;          // the camera's distance in units: z = 1 is nearer and drawn 4/3 as large
-  function persp(z) { return D / (D - z / 127); }
-  function stageSvg(p, q) {
-    const box = function (z, cls) {
-      const s = f1(100 * persp(z * 127));
-      return '<rect class="box ' + cls + '" x="-' + s + '" y="-' + s + '" width="' + (2 * s) + '" height="' + (2 * s) + '"/>';
-    };
-    let body = "";
-    const threeD = p.dims === 3 || (q && q.dims === 3);
-    if (threeD) {
-      body += box(-1, "back");
-      for (const sx of [-1, 1]) for (const sy of [-1, 1]) {
-        body += '<path class="box" d="M' + f1(sx * 100 * persp(-127)) + " " + f1(sy * 100 * persp(-127)) + "L" +
-          f1(sx * 100 * persp(127)) + " " + f1(sy * 100 * persp(127)) + '"/>';
-      }
-      body += box(1, "front");
-    } else {
-      body += box(0, "front");
-    }
-    body += '<path class="box" d="M-100 0H100M0 -100V100" stroke-dasharray="2 4"/>';
-    if (q) body += '<circle class="ball cmp" r="14"/>';
-    body += '<circle class="ball main" r="14"/>';
-    return body;
-  }
-  // Path panel: the x-y path (x against time for one axis), arrows along the
-  // direction of travel half-way through each beat, a numbered tick on each beat.
-  function pathPoint(p, r, k) {
-    const q = ((k % p.period) + p.period) % p.period;
-    if (p.dims === 1) return [r[3 * q] * S, -100 + 200 * q / p.period];
-    return [r[3 * q] * S, -r[3 * q + 1] * S];
-  }
-  function pathBody(p, r, cls) {
-    const n = p.period;
-    let body = "";
-    if (p.dims === 1) {
-      let d = "";
-      for (let k = 0; k <= n; k++) { const v = pathPoint(p, r, Math.min(k, n - 1)); d += (k ? "L" : "M") + f1(v[0]) + " " + f1(k === n ? 100 : v[1]); }
-      body += '<path class="path" stroke-width="1.8" d="' + d + '"/>';
-    } else {
-      body += xyBody(r, n, p.dims, cls ? "flat" : "");
-    }
-    const marks = Math.min(32, Math.max(4, Math.round(n / PPB)));
-    const every = n / marks;
-    for (let m = 0; m < marks; m++) {
-      const k = Math.round(m * every + every / 2);
-      const a = pathPoint(p, r, k - 3), b = pathPoint(p, r, k + 3), c = pathPoint(p, r, k);
-      const dx = b[0] - a[0], dy = b[1] - a[1], len = Math.hypot(dx, dy);
-      if (len < 0.5) continue;
-      const ux = dx / len, uy = dy / len;
-      body += '<path class="arrow" d="M' + f1(c[0] + ux * 7) + " " + f1(c[1] + uy * 7) + "L" + f1(c[0] - ux * 4 - uy * 4.5) + " " +
-        f1(c[1] - uy * 4 + ux * 4.5) + "L" + f1(c[0] - ux * 4 + uy * 4.5) + " " + f1(c[1] - uy * 4 - ux * 4.5) + 'Z"/>';
-    }
-    for (let b = 0; b < n; b += PPB) {
-      const v = pathPoint(p, r, b);
-      body += '<circle class="tick" r="3" cx="' + f1(v[0]) + '" cy="' + f1(v[1]) + '"/>';
-      if (n / PPB <= 16 && !cls) body += '<text class="lbl" x="' + f1(v[0] + 5) + '" y="' + f1(v[1] - 5) + '">' + (b / PPB + 1) + "</text>";
-    }
-    return cls ? '<g class="' + cls + '">' + body + "</g>" : body;
-  }
-  // Speed in units per beat, from the change over an eighth of a beat.
-  function speeds(p, r) {
-    const n = p.period, h = Math.max(1, PPB / 16), out = new Float32Array(n);
-    for (let k = 0; k < n; k++) {
-      const a = position(r, n, k - h), b = position(r, n, k + h);
-      out[k] = Math.hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]) / 127 / (2 * h) * PPB;
-    }
-    return out;
-  }
-  function speedLine(sp, n, span, top, cls) {
-    const step = Math.max(1, Math.ceil(span / 900));
-    let pts = "";
-    for (let k = 0; k <= span; k += step) pts += f1(k * 600 / span) + "," + f1(100 - sp[k % n] / top * 100) + " ";
-    return '<polyline class="speed' + (cls ? " " + cls : "") + '" vector-effect="non-scaling-stroke" points="' + pts + '"/>';
-  }
-  function speedGrid(span) {
-    let d = "M0 100H600M0 0H600";
-    for (let b = PPB; b < span; b += PPB) d += "M" + f1(b * 600 / span) + " 0V100";
-    return '<path class="grid" vector-effect="non-scaling-stroke" d="' + d + '"/>';
-  }
-  function snippetPython(p) {
-    const b = String(bpm());
-    if (p.collection === "library") {
-      return "import velmora\nfrom velmora_kit import timing\n\nBPM = " + b + "\n\n\ndef offset(library, seconds):\n" +
-        '    \x22\x22\x22(x, y, z) of ' + p.name + " at `seconds` after beat zero at BPM beats per minute (library: the\n" +
-        '    velmora.PatternLibrary holding it).\x22\x22\x22\n    return library.sample(' + JSON.stringify(p.name) +
-        ", timing.pips_from_seconds(seconds, BPM)).as_tuple()\n";
-    }
-    return "import velmora\nfrom velmora_kit import timing\n\nBPM = " + b + "\n\n\ndef offset(seconds):\n" +
-      '    \x22\x22\x22(x, y, z) of ' + p.name + ' at `seconds` after beat zero at BPM beats per minute.\x22\x22\x22\n' +
-      "    return velmora.sample(" + JSON.stringify(p.name) + ", timing.pips_from_seconds(seconds, BPM)).as_tuple()\n";
-  }
-  function snippetCpp(p) {
-    const b = bpm(), lit = Number.isInteger(b) ? b + ".0" : String(b);
-    return "#include <cmath>\n#include <velmora/catalogue.hpp>\n\n// (x, y, z) of " + p.name +
-      " at `seconds` after beat zero at `bpm` beats per minute.\n" +
-      "velmora::Offset3 offset(double seconds, double bpm = " + lit + ") {\n" +
-      "    const double pip = std::round(seconds * bpm * velmora::PIPS_PER_BEAT / 60.0);\n" +
-      "    return velmora::sample(" + JSON.stringify(p.name) + ", static_cast<int>(pip));\n}\n";
-  }
-  function snippets() {
-    $("d-python").textContent = snippetPython(current.p);
-    $("d-cpp").textContent = snippetCpp(current.p);
-  }
-  function renderDetail() {
-    const p = current.p, r = current.r, q = other ? other.p : null, rq = other ? other.r : null;
-    $("d-name").innerHTML = nameHtml(p.name) + (q ? ' <small style="color:var(--cmp)">vs ' + nameHtml(q.name) + "</small>" : "");
-    $("d-meta").textContent = p.collection + " \u00b7 " + p.family + (p.style ? " \u00b7 style " + p.style + " \u00b7 motion " + p.motion : "") +
-      " \u00b7 " + beatsText(p.beats) + " (" + p.period + " pips) \u00b7 " + p.dims + "D";
-    $("d-desc").textContent = p.desc;
-    const stage = $("d-stage");
-    stage.innerHTML = stageSvg(p, q);
-    stageParts = { main: stage.querySelector("circle.ball.main"), cmp: stage.querySelector("circle.ball.cmp") };
-    $("d-path-cap").textContent = (p.dims === 1 ? "x over time (time runs down)" : "The x-y path" + (p.dims === 3 ? " (thicker and darker where z is nearer 1)" : "")) +
-      "; arrows: direction of travel; dots: beats" + (q ? "; dashed: " + q.name : "");
-    $("d-path").innerHTML = '<path class="grid" d="M-100 0H100M0 -100V100"/><rect class="grid" x="-100" y="-100" width="200" height="200"/>' +
-      (q ? pathBody(q, rq, "cmp") : "") + pathBody(p, r, "") + '<circle class="dot" r="6"/>' + (q ? '<circle class="dot cmp" r="4" style="fill:var(--cmp)"/>' : "");
-    const deep = p.dims === 3 || (q !== null && q.dims === 3);
-    $("d-figs").classList.toggle("deep", deep);
-    $("d-side").innerHTML = deep ? '<path class="grid" d="M0 -100V100M-50 0H50"/><rect class="grid" x="-50" y="-100" width="100" height="200"/>' +
-      (q ? '<g class="cmp">' + sideBody(rq, q.period, q.dims, 50, true) + "</g>" : "") + sideBody(r, p.period, p.dims, 50, true) + '<circle class="dot" r="6"/>' + (q ? '<circle class="dot cmp" r="4" style="fill:var(--cmp)"/>' : "") : "";
-    current.sideDots = $("d-side").querySelectorAll("circle.dot");
-    const span = Math.max(p.period, q ? q.period : 0);
-    $("d-axes").innerHTML = beatGrid(span, 600, 108) + (q ? axesBody(rq, q.period, q.dims, span, 600, 100, "cmp") : "") +
-      axesBody(r, p.period, p.dims, span, 600, 100, "") + '<path class="cursor" vector-effect="non-scaling-stroke" d="M0 -110V110"/>';
-    const sp = speeds(p, r), sq = q ? speeds(q, rq) : null;
-    let top = 0;
-    for (const v of sp) top = Math.max(top, v);
-    if (sq) for (const v of sq) top = Math.max(top, v);
-    top = top > 0 ? top * 1.05 : 1;
-    $("d-speed-cap").textContent = "Speed over the period, 0 to " + top.toFixed(2) + " units per beat" + (q ? " (dashed: " + q.name + ")" : "");
-    $("d-speed").innerHTML = speedGrid(span) + (sq ? speedLine(sq, q.period, span, top, "cmp") : "") +
-      speedLine(sp, p.period, span, top, "") + '<path class="cursor" vector-effect="non-scaling-stroke" d="M0 -4V104"/>';
-    current.span = span;
-    current.pathDots = $("d-path").querySelectorAll("circle.dot");
-    current.cursors = [$("d-axes").lastChild, $("d-speed").lastChild];
-    snippets();
-    showDetail(clock.pip);
-  }
-  function showDetail(pip) {
-    const place = function (ball, pt, v, dims) {
-      const f = dims === 3 ? persp(v[2]) : 1;
-      ball.setAttribute("cx", f1(v[0] * S * f));
-      ball.setAttribute("cy", f1(-v[1] * S * f));
-      ball.setAttribute("r", f1(14 * f));
-      void pt;
-    };
-    const p = current.p, v = position(current.r, p.period, pip);
-    place(stageParts.main, null, v, p.dims);
-    const side = function (dot, w) { if (dot) { dot.setAttribute("cx", f1(w[2] * 50 / 127)); dot.setAttribute("cy", f1(-w[1] * S)); } };
-    side(current.sideDots[0], v);
-    if (other) side(current.sideDots[1], position(other.r, other.p.period, pip));
-    const a = pathPoint(p, current.r, pip);
-    current.pathDots[0].setAttribute("cx", f1(a[0]));
-    current.pathDots[0].setAttribute("cy", f1(a[1]));
-    if (other) {
-      const w = position(other.r, other.p.period, pip);
-      place(stageParts.cmp, null, w, other.p.dims);
-      const b = pathPoint(other.p, other.r, pip);
-      current.pathDots[1].setAttribute("cx", f1(b[0]));
-      current.pathDots[1].setAttribute("cy", f1(b[1]));
-    }
-    const t = ((pip % current.span) + current.span) % current.span, x = f1(t * 600 / current.span);
-    current.cursors[0].setAttribute("d", "M" + x + " -110V110");
-    current.cursors[1].setAttribute("d", "M" + x + " -4V104");
-  }
-  let namesFilled = false;
-  function openDetail(name, cmpName) {
-    const p = byName.get(name);
-    if (!p) return;
-    if (!namesFilled) {
-      namesFilled = true;
-      let o = "";
-      for (const e of list) o += '<option value="' + esc(e.name) + '">';
-      $("names").innerHTML = o;
-    }
-    current = { p: p, r: decode(p) };
-    other = null;
-    const c = cmpName && byName.get(cmpName);
-    if (c) other = { p: c, r: decode(c) };
-    state.view = p.name; state.cmp = other ? c.name : "";
-    $("d-compare").value = state.cmp;
-    $("d-compare-msg").textContent = "";
-    $("copy-status").textContent = "";
-    $("detail").hidden = false;
-    renderDetail();
-    saveAddress();
-    if (detailRun) startClock();
-  }
-  function closeDetail() {
-    if (current === null) return;
-    current = null; other = null; stageParts = null;
-    $("detail").hidden = true;
-    $("d-stage").textContent = ""; $("d-path").textContent = ""; $("d-side").textContent = ""; $("d-axes").textContent = ""; $("d-speed").textContent = "";
-    state.view = ""; state.cmp = "";
-    saveAddress();
-  }
-  main.addEventListener("click", function (e) {
-    const card = e.target.closest(".card");
-    if (card) openDetail(list[+card.dataset.i].name, "");
-  });
-  main.addEventListener("keydown", function (e) {
-    const card = e.target.closest(".card");
-    if (card && (e.key === "Enter" || e.key === " ")) { e.preventDefault(); openDetail(list[+card.dataset.i].name, ""); }
-  });
-  $("d-close").addEventListener("click", closeDetail);
-  $("detail").addEventListener("click", function (e) { if (e.target === $("detail")) closeDetail(); });
-  document.addEventListener("keydown", function (e) { if (e.key === "Escape") closeDetail(); });
-  $("d-run").addEventListener("click", function () {
-    detailRun = !detailRun;
-    $("d-run").textContent = detailRun ? "Pause" : "Run";
-    if (detailRun) startClock();
-  });
-  function setCompare(name) {
-    if (!current) return;
-    const t = name.trim();
-    if (t && !byName.has(t)) { $("d-compare-msg").textContent = "No pattern is named \u201c" + t + "\u201d"; return; }
-    other = t ? { p: byName.get(t), r: decode(byName.get(t)) } : null;
-    state.cmp = t;
-    $("d-compare-msg").textContent = "";
-    renderDetail();
-    saveAddress();
-  }
-  $("d-compare").addEventListener("change", function () { setCompare($("d-compare").value); });
-  $("d-compare").addEventListener("input", function () { if (byName.has($("d-compare").value.trim())) setCompare($("d-compare").value); });
-  $("d-compare-clear").addEventListener("click", function () { $("d-compare").value = ""; setCompare(""); });
-
-  // Copying: the asynchronous clipboard where the page may use it, a selected
-  // text area and the copy command otherwise.
-  let lastCopied = "";
-  function copy(text, what) {
-    lastCopied = text;
-    const done = function () { $("copy-status").textContent = "Copied " + what; };
-    const fallback = function () {
-      const t = document.createElement("textarea");
-      t.value = text; t.setAttribute("readonly", ""); t.style.position = "fixed"; t.style.opacity = "0";
-      document.body.appendChild(t); t.select();
-      let ok = false;
-      try { ok = document.execCommand("copy"); } catch (err) { ok = false; }
-      t.remove();
-      $("copy-status").textContent = ok ? "Copied " + what : "Select the text below to copy it";
-    };
-    if (navigator.clipboard && window.isSecureContext) navigator.clipboard.writeText(text).then(done, fallback);
-    else fallback();
-  }
-  $("copy-name").addEventListener("click", function () { copy(current.p.name, "the name"); });
-  $("copy-python").addEventListener("click", function () { copy(snippetPython(current.p), "the Python snippet"); });
-  $("copy-cpp").addEventListener("click", function () { copy(snippetCpp(current.p), "the C++ snippet"); });
-
-  window.addEventListener("hashchange", loadAddress);
-  loadAddress();
-  for (const card of cards) watch.observe(card);
-  window.velmoraGallery = {
-    builtMs: performance.now() - started,
-    stepsMs: { parse: started2 - started, cards: inserted - started2 },
-    drawnCount: function () { return live.size; },
-    drawnMax: function () { return drawnMax; },
-    drawsTotal: function () { return drawsTotal; },
-    drawAll: function () { for (let i = 0; i < list.length; i++) draw(i); },
-    count: function () { return shownNow; },
-    pip: function () { return clock.pip; },
-    bpm: bpm,
-    seek: function (pip) { clock.pip = pip; restartClock(); showAll(pip); },
-    show: show,
-    open: openDetail,
-    lastCopied: function () { return lastCopied; }
-  };
-  document.body.dataset.ready = "1";
-})();
-</script>
-</body>
-</html>
-"""
 
 if __name__ == "__main__":
     sys.exit(main())
