@@ -76,7 +76,7 @@ class _Line(NamedTuple):
 def _time(seconds: object) -> float:
     if isinstance(seconds, bool) or not isinstance(seconds, (int, float)) and not hasattr(seconds, "__float__"):
         raise TypeError(f"the arrival time must be a real number, not {type(seconds).__name__}")
-    t = float(seconds)  # type: ignore[arg-type]
+    t = float(seconds)
     if not math.isfinite(t):
         raise ValueError(f"the arrival time must be finite, not {t!r}")
     return t

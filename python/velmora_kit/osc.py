@@ -192,8 +192,8 @@ def _client(host: str, port: int) -> Any:
     except ImportError as e:
         raise ImportError('sending over OSC needs python-osc: pip install "velmora[osc]"', name="pythonosc") from e
     # Resolved once here, so that sending does not look the name up for every message.
-    family, _, _, _, address = socket.getaddrinfo(host, port, type=socket.SOCK_DGRAM)[0]
-    return SimpleUDPClient(address[0], port, family=family)
+    address = socket.getaddrinfo(host, port, type=socket.SOCK_DGRAM)[0][4]
+    return SimpleUDPClient(str(address[0]), port)
 
 
 def main(argv: Optional[Sequence[str]] = None) -> int:
