@@ -26,8 +26,10 @@ line) and a tick is 64 / 24 pips. Arrival times jitter (a USB MIDI interface del
 millisecond or so), so the follower fits a straight line, tick time against tick number, by least
 squares through the last `window` ticks (one beat by default) and reads the pips between and after
 ticks off that line: after two beats at a steady tempo and a millisecond of jitter the beat phase
-is within a fraction of a millisecond. A tempo change is followed as soon as the window holds only
-ticks of the new tempo, within `window` ticks. Clocks that arrive while stopped (most masters keep
+is within a fraction of a millisecond. A tempo change is followed within `window` ticks, when the
+window holds only ticks of the new tempo, and a jump in tempo sooner: once three ticks in a row land
+off the line, all on one side and each by more than four times the window's spread and a
+millisecond, the fit starts again from the tick before them. Clocks that arrive while stopped (most masters keep
 sending them) go on refining the tempo without moving the position. A gap of more than
 `gap_ticks` tick lengths (the master paused its clock too) keeps the tempo and takes the phase
 from the first tick after the gap.
