@@ -74,19 +74,19 @@ def test_a_late_frame_is_sent_late_not_shifted_and_the_stale_ones_dropped():
     fake = FakeClock(seed=4, late=0.0, stall_at=8123.25 + 100 / fps - 1e-3, stall=0.040)
     start = fake.now
     s = Streamer(["helix"], 120, fps=fps, send=fake.send, clock=fake.clock, sleep=fake.sleep)
-    s.run(3.0)
+    s.run(1.9)   # 114 frames, less than helix's period (2 s at 120 bpm): no two frames alike
     got = frames_of(fake.sent, "/velmora/helix")
     # Frame 100 came 40 ms late, when 101 and 102 were due: 100 and 101 are dropped, 102 goes late.
     player = Player(120)
     player.play("helix")
     by_frame = {}
     for t, args in got:
-        n = next(k for k in range(180) if [float(v) for v in player.offset(k / fps)] == args and k not in by_frame)
+        n = next(k for k in range(114) if [float(v) for v in player.offset(k / fps)] == args)
         by_frame[n] = t - start
-    assert sorted(by_frame) == [k for k in range(180) if k not in (100, 101)], "frames 100 and 101 must be dropped"
-    assert s.skipped == 2 and s.frames == 178
+    assert sorted(by_frame) == [k for k in range(114) if k not in (100, 101)], "frames 100 and 101 must be dropped"
+    assert s.skipped == 2 and s.frames == 112
     assert abs(by_frame[102] - (100 / fps + 0.040)) < 1e-9, f"frame 102 left at {by_frame[102]}, when the stall ended"
-    for k in (99, 103, 150, 179):
+    for k in (99, 103, 110, 113):
         assert abs(by_frame[k] - k / fps) < 1e-9, f"frame {k} left at {by_frame[k]}, not on its time {k / fps}"
 
 
