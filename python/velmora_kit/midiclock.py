@@ -34,6 +34,13 @@ sending them) go on refining the tempo without moving the position. A gap of mor
 `gap_ticks` tick lengths (the master paused its clock too) keeps the tempo and takes the phase
 from the first tick after the gap.
 
+Each tick moves the line a little. So that the motion neither jumps nor runs back, the clock goes
+from the old line to the new one over one tick along a quadratic that starts on the old line with
+its slope and ends on the new one; a correction back by more than that can absorb (the tempo
+dropped) holds the clock until the new line comes up to it. The clock is continuous and never
+decreasing while it runs, except that a correction forward by more than about a tick (the tempo
+jumped up) is a step forward.
+
 Transport. Before the first start the position is pip 0 and holds; start sets it to 0 and the
 first clock after it is tick 0; stop holds the position where it stopped (never past the next
 tick, which did not come); song position moves it to a sixteenth; continue plays on from the held
@@ -67,12 +74,30 @@ _TURN_FLOOR = 1e-3
 
 
 class _Line(NamedTuple):
-    """pips(t) = p0 + k * (t - t0), not below lo; or `held` at every time when not None."""
+    """The clock's pips at a time: `held` at every time when not None; otherwise not below `lo`,
+    the line p0 + k * (t - t0) from ta + tau on, before ta the line po + ko * (t - ta) it replaced,
+    and between them the blend po + qb * u + qa * u**2, u = t - ta (tau 0: the line alone)."""
     t0: float
     p0: float
     k: float
     lo: float
     held: Optional[float]
+    ta: float = -math.inf
+    tau: float = 0.0
+    po: float = 0.0
+    ko: float = 0.0
+    qb: float = 0.0
+    qa: float = 0.0
+
+
+def _at(line: _Line, s: float) -> Tuple[float, float]:
+    """The unclamped pips and pips a second of a running line at time s."""
+    u = s - line.ta
+    if u >= line.tau:
+        return line.p0 + line.k * (s - line.t0), line.k
+    if u <= 0.0:
+        return line.po + line.ko * u, line.ko
+    return line.po + (line.qb + line.qa * u) * u, line.qb + 2.0 * line.qa * u
 
 
 def _time(seconds: object) -> float:
@@ -147,7 +172,7 @@ class MidiClock:
             if self._running:
                 self._running = False
                 line = self._line
-                now = line.held if line.held is not None else max(line.lo, line.p0 + line.k * (t - line.t0))
+                now = line.held if line.held is not None else max(line.lo, _at(line, t)[0])
                 self._line = self._hold_line(min(now, self._count * PIPS_PER_TICK), t)
         elif kind == "continue":
             self._last = t
@@ -178,6 +203,9 @@ class MidiClock:
             old = list(ticks)
             ticks.clear()
             ticks.extend((n, s + shift) for n, s in old)
+            gap = True
+        else:
+            gap = False
         n = self._n
         self._n += 1
         self._watch(n, t)
@@ -191,13 +219,29 @@ class MidiClock:
         if not self._running:
             self._line = self._line._replace(k=PIPS_PER_TICK / self._tick)
             return
+        old = self._line
+        new = _Line(tc, 0.0, PIPS_PER_TICK / self._tick, old.lo, None)
         if self._offset is None:
             self._offset = self._count - n
-            lo = self._line.p0 if self._line.held is not None else -math.inf
-        else:
-            lo = self._line.lo
+            new = new._replace(lo=old.p0 if old.held is not None else -math.inf)
         self._count = n + self._offset + 1
-        self._line = _Line(tc, (n + self._offset) * PIPS_PER_TICK, PIPS_PER_TICK / self._tick, lo, None)
+        new = new._replace(p0=(n + self._offset) * PIPS_PER_TICK)
+        if old.held is None and not gap:
+            new = self._blend(old, new, t)
+        self._line = new
+
+    def _blend(self, old: _Line, new: _Line, t: float) -> _Line:
+        """The new line reached from the old one's tangent at `t` over one tick, so that the clock
+        stays continuous and moves forward; a correction back by more than that allows holds the
+        clock until the new line comes up to it."""
+        po, ko = _at(old, t)
+        tau = self._tick
+        jump = new.p0 + new.k * (t - new.t0) - po
+        qb = ko + jump / tau
+        qa = (new.k - ko) / tau
+        if not (qb > 0.0 and qb + 2.0 * qa * tau > 0.0):
+            return new._replace(lo=max(new.lo, po)) if jump < 0.0 else new
+        return new._replace(ta=t, tau=tau, po=po, ko=ko, qb=qb, qa=qa)
 
     def _watch(self, n: int, t: float) -> None:
         """Counts the ticks in a row that land off the fitted line, all on the same side."""
@@ -272,23 +316,45 @@ class MidiClock:
         if isinstance(seconds, (int, float)) and not isinstance(seconds, bool):
             if line.held is not None:
                 return line.held
-            p = line.p0 + line.k * (float(seconds) - line.t0)
+            s = float(seconds)
+            u = s - line.ta
+            if u >= line.tau:
+                p = line.p0 + line.k * (s - line.t0)
+            elif u <= 0.0:
+                p = line.po + line.ko * u
+            else:
+                p = line.po + (line.qb + line.qa * u) * u
             return p if p > line.lo else line.lo
         from .batch import _numpy
         np = _numpy()
-        s = np.asarray(seconds, dtype=np.float64)
+        a = np.asarray(seconds, dtype=np.float64)
         if line.held is not None:
-            return np.full(s.shape, line.held, dtype=np.float64)
-        return np.maximum(line.p0 + line.k * (s - line.t0), line.lo)
+            return np.full(a.shape, line.held, dtype=np.float64)
+        u = a - line.ta
+        p = np.where(u >= line.tau, line.p0 + line.k * (a - line.t0),
+                     np.where(u <= 0.0, line.po + line.ko * u, line.po + (line.qb + line.qa * u) * u))
+        return np.maximum(p, line.lo)
 
     def seconds(self, pips: Any) -> Any:
         """The clock time of `pips` on the current line (a prediction for pips still to come)."""
         line = self._line
         if isinstance(pips, (int, float)) and not isinstance(pips, bool):
-            return line.t0 + (float(pips) - line.p0) / line.k
+            return self._seconds(line, float(pips))
         from .batch import _numpy
         np = _numpy()
-        return line.t0 + (np.asarray(pips, dtype=np.float64) - line.p0) / line.k
+        p = np.asarray(pips, dtype=np.float64)
+        return np.vectorize(lambda q: self._seconds(line, float(q)), otypes=[np.float64])(p)
+
+    @staticmethod
+    def _seconds(line: _Line, p: float) -> float:
+        if line.tau > 0.0:
+            if p < line.po:
+                return line.ta + (p - line.po) / line.ko if line.ko > 0.0 else line.ta
+            if p < line.p0 + line.k * (line.ta + line.tau - line.t0):
+                # po + qb u + qa u^2 = p, solved without cancellation (qb > 0, c <= 0)
+                c = line.po - p
+                return line.ta + -2.0 * c / (line.qb + math.sqrt(max(line.qb * line.qb - 4.0 * line.qa * c, 0.0)))
+        return line.t0 + (p - line.p0) / line.k
 
     def next_bar_pip(self, pip: float) -> float:
         """The first bar line at or after `pip`; bars are `beats_per_bar` beats from song position 0."""

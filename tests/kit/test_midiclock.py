@@ -120,6 +120,30 @@ def test_a_tempo_change_is_followed_within_one_beat(first, then, kind):
     assert abs(clock.bpm - then) < 0.005 * then, f"tempo {clock.bpm:.3f}, expected {then}"
 
 
+@pytest.mark.parametrize("kind", ["uniform", "gaussian"])
+@pytest.mark.parametrize("then", [120.0, 90.0, 60.0, 150.0])
+def test_the_clock_never_runs_back_nor_jumps_at_a_steady_tempo(then, kind):
+    m = Master(17, kind)
+    m.start()
+    m.play(6, 120.0)
+    change = m.t
+    m.play(6, then)
+    clock = MidiClock()
+    sent = sorted(m.sent, key=lambda e: e[0])
+    replay.i = 0
+    step = 0.0005
+    prev = None
+    for t in np.arange(0.99, m.t, step):
+        replay(clock, sent, t)
+        p = clock.pips(float(t))
+        if prev is not None:
+            assert p >= prev, f"at {t:.4f} s the clock ran back from pip {prev} to {p}"
+            if t < change or then <= 120.0:
+                limit = 1.6 * step * 120.0 * 64 / 60
+                assert p - prev < limit, f"at {t:.4f} s the clock jumped {p - prev:.4f} pips in {step} s"
+        prev = p
+
+
 @pytest.mark.parametrize("clocks_while_stopped", [True, False])
 def test_stop_and_continue_stay_in_phase(clocks_while_stopped):
     m = Master(3)
