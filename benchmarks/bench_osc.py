@@ -103,7 +103,7 @@ def main():
     for count in (1, 10, 100):
         for label, send in (("no send", lambda a, v: None), ("python-osc UDP", quiet_send)):
             s = Streamer(names[:count], 120, fps=60, send=send)
-            stream_cases.append((f"{count:3d} tracks, {label}", frame_loop(s)))
+            stream_cases.append((f"{count:3d} track{'s' if count > 1 else ' '}, {label}", frame_loop(s)))
     runs = max(5, args.rounds // 3)
     best = best_of_interleaved(stream_cases, runs)
     print(f"stream: {args.frames} frames a run, best of {runs} interleaved runs, per frame")
