@@ -203,6 +203,7 @@ class MidiClock:
             old = list(ticks)
             ticks.clear()
             ticks.extend((n, s + shift) for n, s in old)
+            self._fit_t += shift
             gap = True
         else:
             gap = False

@@ -76,7 +76,7 @@ def beats(tempo: TempoLike, first_pip: float) -> Iterator[Tuple[float, int, int]
             j += 1
         bar = int(bar) + 1
     else:
-        bar = int(tempo.bar_beat(float(tempo.seconds(line + min(1.0, _PIPS_PER_BEAT / 2))))[0])
+        bar = int(tempo.bar_beat(float(tempo.seconds(line + 1.0)))[0])  # a pip into the bar
     while True:
         following = float(tempo.next_bar_pip(line + 1.0))  # bars are longer than a pip
         if not following > line:
@@ -110,7 +110,8 @@ class Streamer:
         self.players: List[Player] = []
         for track in tracks:
             name, pattern = (track, track) if isinstance(track, str) else track
-            if not isinstance(name, str) or not name or _FORBIDDEN & set(name) or not name.isprintable():
+            if not isinstance(name, str) or not name or _FORBIDDEN & set(name) or \
+                    not (name.isascii() and name.isprintable()):
                 raise ValueError(f"track name {name!r} cannot be part of an OSC address")
             if name in self.names or name == "beat":
                 raise ValueError(f"track name {name!r} is given twice or taken by the beat messages")
@@ -141,7 +142,7 @@ class Streamer:
         return now
 
     def run(self, seconds: Optional[float] = None) -> None:
-        """Streams frames n / fps < `seconds` (for ever without it), with the beats before them."""
+        """Streams frames n / fps < `seconds` (for ever without it), each with the beats due by its time."""
         limit = math.inf if seconds is None else _positive_finite("seconds", seconds)
         start = self._clock()
         first = float(self.tempo.pips(0.0))

@@ -277,6 +277,8 @@ def test_without_python_osc_the_entry_point_names_the_extra():
     (dict(tracks=["helix", ("helix", "circle")]), ValueError, "given twice"),
     (dict(tracks=[("a/b", "helix")]), ValueError, "OSC address"),
     (dict(tracks=[("beat", "helix")]), ValueError, "beat messages"),
+    (dict(tracks=[("caf\u00e9", "helix")]), ValueError, "OSC address"),
+    (dict(tracks=[("two words", "helix")]), ValueError, "OSC address"),
     (dict(tracks=["no_such_thing"]), ValueError, "Unknown dance rudiment"),
 ])
 def test_streamer_bad_input(kwargs, error, message):
