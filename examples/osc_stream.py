@@ -9,6 +9,7 @@ and beat, counted from 1, and the offsets x, y, z of every track in the frame at
     python examples/osc_stream.py --pattern helix --pattern bounce --bpm 128 --seconds 8
 """
 import argparse
+import os
 import sys
 import threading
 import time
@@ -29,6 +30,7 @@ class Printer:
         self.latest: Dict[str, List[float]] = {}
         self.beat: Optional[Tuple[int, int]] = None
         self.seen: Set[str] = set()
+        self.closed = False  # stdout's reader has gone (| head, say)
 
     def __call__(self, address: str, *args: Any) -> None:
         if address == BEAT_ADDRESS:
@@ -43,8 +45,15 @@ class Printer:
             bar, beat = self.beat
             tracks = "  ".join(f"{a} ({x:+.3f}, {y:+.3f}, {z:+.3f})"
                                for a in self.addresses for x, y, z in [self.latest[a]])
-            print(f"bar {bar + 1} beat {beat + 1}: {tracks}", flush=True)
             self.beat = None
+            if self.closed:
+                return
+            try:
+                print(f"bar {bar + 1} beat {beat + 1}: {tracks}", flush=True)
+            except BrokenPipeError:
+                # Stop quietly, and keep the interpreter from reporting the closed pipe at exit.
+                os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+                self.closed = True
 
 
 def main(argv: Optional[Sequence[str]] = None) -> int:
@@ -61,11 +70,19 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     server = BlockingOSCUDPServer(("127.0.0.1", 0), dispatcher)
     port = int(server.server_address[1])
     client = SimpleUDPClient("127.0.0.1", port)
+    printer: Optional[Printer] = None
+
+    def send(address: str, arguments: List[Any]) -> None:
+        if printer is not None and printer.closed:
+            raise BrokenPipeError("nobody reads the output any more")
+        client.send_message(address, arguments)
+
     try:
-        streamer = Streamer(names, args.bpm, fps=args.fps, send=client.send_message)
+        streamer = Streamer(names, args.bpm, fps=args.fps, send=send)
     except ValueError as e:
         parser.error(str(e))
-    dispatcher.set_default_handler(Printer(streamer.addresses))
+    printer = Printer(streamer.addresses)
+    dispatcher.set_default_handler(printer)
     thread = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05}, daemon=True)
     thread.start()
     try:
@@ -73,6 +90,8 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
         time.sleep(0.1)  # the last messages on their way
     except KeyboardInterrupt:
         return 130
+    except BrokenPipeError:
+        return 0
     finally:
         server.shutdown()
         server.server_close()

@@ -303,3 +303,13 @@ def test_example_prints_what_a_receiver_gets():
     beat_lines = [line for line in r.stdout.splitlines() if line.startswith("bar ")]
     assert [line.split(":")[0] for line in beat_lines] == ["bar 1 beat 1", "bar 1 beat 2", "bar 1 beat 3"], r.stdout
     assert "/velmora/helix" in beat_lines[0] and "/velmora/bounce" in beat_lines[-1]
+
+
+def test_example_ends_quietly_on_a_closed_pipe():
+    p = subprocess.Popen([sys.executable, EXAMPLE, "--bpm", "960", "--seconds", "20"],
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    assert p.stdout is not None and p.stderr is not None
+    p.stdout.readline()
+    p.stdout.close()  # as `| head -1` does
+    err = p.stderr.read().decode()
+    assert p.wait(timeout=60) == 0 and err == "", f"exit status {p.returncode}, stderr {err!r}"
