@@ -28,6 +28,7 @@ cache="$root/build/mypy-cache"
 echo "stubtest velmora ($moddir)"
 (cd "$root/tests" && python3 -m mypy.stubtest velmora)
 echo "mypy --strict examples"
-python3 -m mypy --strict --cache-dir "$cache" examples/demo.py examples/animate.py examples/follow_music.py examples/bake_scene.py
+python3 -m mypy --strict --cache-dir "$cache" examples/demo.py examples/animate.py examples/follow_music.py \
+  examples/bake_scene.py examples/osc_stream.py
 
 (cd "$root/tests/kit" && VELMORA_REQUIRE_BROWSER=1 VELMORA_REQUIRE_BLENDER=1 python3 -m pytest -q -p no:cacheprovider -n "${JOBS:-$(nproc)}" --dist loadfile .)
