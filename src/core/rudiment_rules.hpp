@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <string_view>
 
 namespace velmora {
 namespace rules {
@@ -230,6 +231,14 @@ inline constexpr Rule kRules[] = {
 };
 
 constexpr int kRuleCount = static_cast<int>(sizeof(kRules) / sizeof(kRules[0]));
+
+// The index in kRules of the rudiment called `name`, or -1.
+inline int find_rule(std::string_view name) noexcept {
+    for (int k = 0; k < kRuleCount; ++k) {
+        if (name == kRules[k].name) return k;
+    }
+    return -1;
+}
 
 }  // namespace rules
 }  // namespace velmora

@@ -1,22 +1,29 @@
 // Reading a table of rows between its rows: the kit's fractional-pip sampling.
 //
 // A table is `rows` rows of `cols` doubles, row-major. A looping table (a
-// pattern's cycle) wraps its row index with wrap_pip; a span (a recording)
+// pattern's cycle) wraps its row index by its period; a span (a recording)
 // holds rows first_pip .. first_pip + rows - 1 and nothing outside them.
 //
 // At a fractional pip t, with i = floor(t) and f = t - i (exact in doubles):
 //   - f == 0 returns row i itself, every bit of it;
-//   - linear: y0 + f * (y1 - y0), between rows i and i + 1;
-//   - smooth: the cubic Hermite through y0 and y1 with the tangents m0, m1 of
-//     Fritsch and Carlson's monotone scheme at unit spacing: m = 0 where the
-//     secants on either side of a row differ in sign or either is zero,
-//     otherwise their harmonic mean 2 d0 d1 / (d0 + d1), which is at most twice
-//     the smaller secant and so keeps every segment monotone. A flat stretch
-//     stays flat and a local extreme is met with a zero slope, so the curve
-//     never overshoots its rows. The first derivative is continuous.
-// Both forms are finally limited to [min(y0, y1), max(y0, y1)], which rounding
-// could otherwise leave by an ulp, so a value never leaves the range of the
-// two rows around it (and with them [-1, 1]).
+//   - linear (Mode::kLinear): y0 + f * (y1 - y0), between rows i and i + 1,
+//     limited to the range of the two rows;
+//   - cubic (Mode::kCubic, the kit's smooth reading): the uniform Catmull-Rom
+//     cubic through rows p0 = i - 1, p1 = i, p2 = i + 1, p3 = i + 2, per axis,
+//       v = 0.5 * (2 p1 + (p2 - p0) f + (2 p0 - 5 p1 + 4 p2 - p3) f^2
+//                  + (3 p1 - p0 - 3 p2 + p3) f^3),
+//     evaluated in exactly that order, then limited to [-1, 1]. Where the four
+//     rows are equal the value is p1 itself (the expression alone can miss it
+//     by an ulp). It follows a band-limited curve through the rows closely and
+//     may pass a little beyond the two rows around where the rows turn;
+//   - monotone (Mode::kMonotone): the cubic Hermite through y0 and y1 with the
+//     tangents m0, m1 of Fritsch and Carlson's monotone scheme at unit
+//     spacing: m = 0 where the secants on either side of a row differ in sign
+//     or either is zero, otherwise their harmonic mean 2 d0 d1 / (d0 + d1),
+//     which is at most twice the smaller secant and so keeps every segment
+//     monotone. A flat stretch stays flat and a local extreme is met with a
+//     zero slope, so the curve never overshoots its rows; it is limited to
+//     [min(y0, y1), max(y0, y1)], which rounding could otherwise leave by an ulp.
 #pragma once
 
 #include <cmath>
@@ -28,6 +35,8 @@ namespace velmora_kit {
 
 constexpr double kPipMin = -2147483648.0;
 constexpr double kPipMax = 2147483647.0;
+
+enum class Mode : int { kLinear = 0, kCubic = 1, kMonotone = 2 };
 
 // Tangent at a row from the secants before (d0) and after (d1) it.
 inline double monotone_tangent(double d0, double d1) {
@@ -60,12 +69,30 @@ inline double hermite(double y0, double y1, double m0, double m1, double f) {
     return d == 0.0 ? y0 : v;
 }
 
+inline double catmull_rom(double p0, double p1, double p2, double p3, double t) {
+    const double v = 0.5 * (2.0 * p1 + (p2 - p0) * t + (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3) * t * t +
+                            (3.0 * p1 - p0 - 3.0 * p2 + p3) * t * t * t);
+    const double up = v < -1.0 ? -1.0 : v;
+    const double bounded = up > 1.0 ? 1.0 : up;
+    const bool held = (p0 == p1) & (p1 == p2) & (p2 == p3);
+    return held ? p1 : bounded;
+}
+
+// floor(t) of a finite t with |t| below 2^62, by truncation corrected
+// without a branch on t's sign.
+inline std::int64_t floor_pip(double t) {
+    std::int64_t k = static_cast<std::int64_t>(t);
+    k -= static_cast<std::int64_t>(static_cast<double>(k) > t);
+    return k;
+}
+
 // Whole pips reduced into a loop of n rows without a hardware division (whose
-// throughput, one every few dozen cycles, would bound every loop here): the
-// remainder of a 32-bit unsigned a by n is ((M * a mod 2^64) * n) >> 64 with
-// M = floor((2^64 - 1) / n) + 1 (Lemire, Kaser and Kurz, "Faster remainder by
-// direct computation", 2019). A pip k becomes a = k + 2^31, and the
-// remainder of 2^31 is taken off again.
+// throughput, one every few dozen cycles, would bound every loop here) and
+// without a branch on the pip's sign: the remainder of a 32-bit unsigned a by
+// n is ((M * a mod 2^64) * n) >> 64 with M = floor((2^64 - 1) / n) + 1
+// (Lemire, Kaser and Kurz, "Faster remainder by direct computation", 2019). A
+// pip k becomes a = k + 2^31, the remainder of 2^31 is taken off again, and a
+// negative difference gets n back through a mask, not a jump.
 struct Wrap {
     int n = 1;
     std::uint64_t magic = 0;
@@ -79,7 +106,7 @@ struct Wrap {
         const std::uint32_t a = static_cast<std::uint32_t>(k + (std::int64_t{1} << 31));
         const std::uint64_t low = magic * a;
         const std::int64_t r = static_cast<std::int64_t>((static_cast<unsigned __int128>(low) * static_cast<std::uint64_t>(n)) >> 64) - bias;
-        return static_cast<int>(r + (r < 0 ? n : 0));
+        return static_cast<int>(r + (static_cast<std::int64_t>(n) & (r >> 63)));
     }
 
     // Any whole pip, also outside the 32-bit range (a restarted pattern's pip less its start).
@@ -90,7 +117,7 @@ struct Wrap {
     }
 };
 
-// A looping table with its tangents (filled when smooth reading is wanted).
+// A looping table with its monotone tangents (filled when that reading is wanted).
 struct Cycle {
     int rows = 0;
     int cols = 0;
@@ -120,18 +147,30 @@ struct Cycle {
     }
 };
 
-// Reads a looping table at pip t (finite, |t| below 2^62) into
-// out[0..cols). With smooth and no stored tangents, the tangents are formed
-// from the four rows around t.
-inline void read_cycle(const double* y, const double* m, const Wrap& wrap, int cols, double t, bool smooth,
+// The rows around a fractional pip of a looping table: row i0 = floor(t)
+// wrapped, f = t - floor(t).
+struct Place {
+    int i0;
+    double f;
+};
+
+inline Place place_in(const Wrap& wrap, double t) {
+    const std::int64_t k = floor_pip(t);
+    return {wrap.any(k), t - static_cast<double>(k)};
+}
+
+// Reads a looping table at pip t (finite, |t| below 2^62) into out[0..cols),
+// COLS columns when COLS > 0 (a loop the compiler unrolls), else cols. In the
+// monotone mode without stored tangents (m == nullptr), the tangents are
+// formed from the four rows around t.
+template <int COLS = 0>
+inline void read_cycle(const double* y, const double* m, const Wrap& wrap, int cols_, double t, Mode mode,
                        double* out) {
+    const std::size_t c = COLS > 0 ? static_cast<std::size_t>(COLS) : static_cast<std::size_t>(cols_);
     const int rows = wrap.n;
-    // floor(t) by truncation, corrected without a branch on t's sign
-    std::int64_t k = static_cast<std::int64_t>(t);
-    k -= static_cast<std::int64_t>(static_cast<double>(k) > t);
-    const double f = t - static_cast<double>(k);
-    const int i0 = wrap.any(k);
-    const std::size_t c = static_cast<std::size_t>(cols);
+    const Place at = place_in(wrap, t);
+    const int i0 = at.i0;
+    const double f = at.f;
     const double* r0 = y + i0 * c;
     if (f == 0.0) {
         for (std::size_t a = 0; a < c; ++a) out[a] = r0[a];
@@ -139,8 +178,16 @@ inline void read_cycle(const double* y, const double* m, const Wrap& wrap, int c
     }
     const int i1 = i0 + 1 == rows ? 0 : i0 + 1;
     const double* r1 = y + i1 * c;
-    if (!smooth) {
+    if (mode == Mode::kLinear) {
         for (std::size_t a = 0; a < c; ++a) out[a] = linear(r0[a], r1[a], f);
+        return;
+    }
+    const int ip = i0 == 0 ? rows - 1 : i0 - 1;
+    const int i2 = i1 + 1 == rows ? 0 : i1 + 1;
+    const double* rp = y + ip * c;
+    const double* r2 = y + i2 * c;
+    if (mode == Mode::kCubic) {
+        for (std::size_t a = 0; a < c; ++a) out[a] = catmull_rom(rp[a], r0[a], r1[a], r2[a], f);
         return;
     }
     if (m != nullptr) {
@@ -149,14 +196,34 @@ inline void read_cycle(const double* y, const double* m, const Wrap& wrap, int c
         for (std::size_t a = 0; a < c; ++a) out[a] = hermite(r0[a], r1[a], t0[a], t1[a], f);
         return;
     }
-    const int ip = i0 == 0 ? rows - 1 : i0 - 1;
-    const int i2 = i1 + 1 == rows ? 0 : i1 + 1;
-    const double* rp = y + ip * c;
-    const double* r2 = y + i2 * c;
     for (std::size_t a = 0; a < c; ++a) {
         const double d0 = r0[a] - rp[a], d1 = r1[a] - r0[a], d2 = r2[a] - r1[a];
         out[a] = hermite(r0[a], r1[a], monotone_tangent(d0, d1), monotone_tangent(d1, d2), f);
     }
+}
+
+// A procedural rudiment read by its own rule at pip t (finite, |t| below
+// 2^62): `at` is the rule over [0, period), period a power of two. A whole t
+// returns row (its rule at the whole pip, which the cycle holds bit for bit).
+template <class Rule>
+inline void read_rule(const Rule& at, int period, const double* rows, double t, double* out) {
+    const std::int64_t k = floor_pip(t);
+    const double f = t - static_cast<double>(k);
+    const std::int64_t r = k & static_cast<std::int64_t>(period - 1);
+    if (f == 0.0) {
+        const double* row = rows + 3 * r;
+        out[0] = row[0];
+        out[1] = row[1];
+        out[2] = row[2];
+        return;
+    }
+    // f can round up to 1 just below a whole pip: then p is the next whole pip.
+    const double p0 = static_cast<double>(r) + f;
+    const double p = p0 >= static_cast<double>(period) ? p0 - static_cast<double>(period) : p0;
+    const auto v = at(p);
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
 }
 
 }  // namespace velmora_kit
