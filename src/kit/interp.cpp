@@ -36,6 +36,16 @@ Table check_out(const Table& source, std::size_t count, const py::buffer& out) {
     return o;
 }
 
+// Every pip checked, in one pass without a branch per pip; the first bad pip
+// then gives its own error.
+void check_pips(const Reals& p) {
+    bool ok = true;
+    for (std::size_t k = 0; k < p.count; ++k) ok &= (p.data[k] >= kPipMin) & (p.data[k] <= kPipMax);
+    if (!ok) {
+        for (std::size_t k = 0; k < p.count; ++k) check_pip(p.data[k]);
+    }
+}
+
 Mode mode_of(int mode) {
     if (mode < 0 || mode > 2) {
         throw py::value_error("mode must be 0 (linear), 1 (cubic) or 2 (monotone)");
@@ -65,20 +75,24 @@ void sample_cycle(const py::buffer& cycle, const py::buffer& pips, const py::buf
     const velmora::rules::Rule* rule = rule_of(rule_, c, mode);
     const Reals p = check_reals(pips, "pips");
     const Table o = check_out(c, p.count, out);
-    for (std::size_t k = 0; k < p.count; ++k) check_pip(p.data[k]);
+    check_pips(p);
     const int rows = static_cast<int>(c.rows), cols = static_cast<int>(c.cols);
     if (rule != nullptr) {
         for (std::size_t k = 0; k < p.count; ++k) read_rule(rule->at, rule->period, c.data, p.data[k], o.data + 3 * k);
         return;
     }
-    // Tangents of the whole cycle pay off once there are enough pips to read.
-    Cycle tangents;
+    // Tangents or coefficients of the whole cycle pay off once there are enough pips to read.
+    Cycle whole;
     const double* m = nullptr;
-    if (mode == Mode::kMonotone && p.count * 4 >= c.rows) {
-        tangents = Cycle(c.data, rows, cols, true);
-        m = tangents.m.data();
+    if (mode != Mode::kLinear && p.count * 4 >= c.rows) {
+        whole = Cycle(c.data, rows, cols, mode);
+        m = mode == Mode::kMonotone ? whole.m.data() : whole.k.data();
     }
     const Wrap wrap(rows);
+    if (cols == 3 && mode == Mode::kCubic && m != nullptr) {
+        read_cubic3(c.data, m, wrap, p.data, p.count, o.data);
+        return;
+    }
     if (cols == 3) {
         for (std::size_t k = 0; k < p.count; ++k) read_cycle<3>(c.data, m, wrap, 3, p.data[k], mode, o.data + 3 * k);
         return;

@@ -69,13 +69,57 @@ inline double hermite(double y0, double y1, double m0, double m1, double f) {
     return d == 0.0 ? y0 : v;
 }
 
-inline double catmull_rom(double p0, double p1, double p2, double p3, double t) {
-    const double v = 0.5 * (2.0 * p1 + (p2 - p0) * t + (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3) * t * t +
-                            (3.0 * p1 - p0 - 3.0 * p2 + p3) * t * t * t);
-    const double up = v < -1.0 ? -1.0 : v;
-    const double bounded = up > 1.0 ? 1.0 : up;
+// The Catmull-Rom cubic's four coefficients, 2 p1 and the factors of t, t^2
+// and t^3, each formed exactly as the cubic's expression forms it. Over four
+// equal rows the factors are set to 0 (they could be an ulp off it) and the
+// cubic is 2 p1 / 2 = p1 exactly.
+struct CubicTerms {
+    double a, b, c, d;
+};
+
+inline CubicTerms cubic_terms(double p0, double p1, double p2, double p3) {
     const bool held = (p0 == p1) & (p1 == p2) & (p2 == p3);
-    return held ? p1 : bounded;
+    const double b = p2 - p0;
+    const double c = 2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3;
+    const double d = 3.0 * p1 - p0 - 3.0 * p2 + p3;
+    return {2.0 * p1, held ? 0.0 : b, held ? 0.0 : c, held ? 0.0 : d};
+}
+
+// v limited to [-1, 1].
+inline double unit(double v) {
+    const double up = v < -1.0 ? -1.0 : v;
+    return up > 1.0 ? 1.0 : up;
+}
+
+// 0.5 * (2 p1 + (p2 - p0) t + (...) t t + (...) t t t), left to right, limited to [-1, 1].
+inline double cubic_at(double a, double b, double c, double d, double t) {
+    return unit(0.5 * (a + b * t + c * t * t + d * t * t * t));
+}
+
+inline double catmull_rom(double p0, double p1, double p2, double p3, double t) {
+    const CubicTerms k = cubic_terms(p0, p1, p2, p3);
+    return cubic_at(k.a, k.b, k.c, k.d, t);
+}
+
+// The cubic's coefficients of every row of a looping table: 4 per column, row
+// after row, those of row i for the stretch from row i to row i + 1.
+inline std::vector<double> cubic_table(const double* y, int rows, int cols) {
+    std::vector<double> k(static_cast<std::size_t>(rows) * cols * 4);
+    const std::size_t c = static_cast<std::size_t>(cols);
+    for (int i = 0; i < rows; ++i) {
+        const int ip = i == 0 ? rows - 1 : i - 1;
+        const int i1 = i + 1 == rows ? 0 : i + 1;
+        const int i2 = i1 + 1 == rows ? 0 : i1 + 1;
+        for (std::size_t a = 0; a < c; ++a) {
+            const CubicTerms t = cubic_terms(y[ip * c + a], y[i * c + a], y[i1 * c + a], y[i2 * c + a]);
+            double* dst = &k[(i * c + a) * 4];
+            dst[0] = t.a;
+            dst[1] = t.b;
+            dst[2] = t.c;
+            dst[3] = t.d;
+        }
+    }
+    return k;
 }
 
 // floor(t) of a finite t with |t| below 2^62, by truncation corrected
@@ -117,19 +161,125 @@ struct Wrap {
     }
 };
 
-// A looping table with its monotone tangents (filled when that reading is wanted).
+// Three-column tables (every pattern's cycle): the cubic's coefficients row
+// by row as four groups of four lanes, a[0..2] 0, b[0..2] 0, c[0..2] 0,
+// d[0..2] 0, so that one pip's three axes are read by the same vector
+// operations, in the order of cubic_at, lane by lane.
+constexpr std::size_t kCubic3 = 16;
+
+inline std::vector<double> cubic_table3(const double* y, int rows) {
+    std::vector<double> k(static_cast<std::size_t>(rows) * kCubic3, 0.0);
+    for (int i = 0; i < rows; ++i) {
+        const int ip = i == 0 ? rows - 1 : i - 1;
+        const int i1 = i + 1 == rows ? 0 : i + 1;
+        const int i2 = i1 + 1 == rows ? 0 : i1 + 1;
+        for (std::size_t a = 0; a < 3; ++a) {
+            const CubicTerms t = cubic_terms(y[ip * 3 + a], y[i * 3 + a], y[i1 * 3 + a], y[i2 * 3 + a]);
+            double* dst = &k[static_cast<std::size_t>(i) * kCubic3 + a];
+            dst[0] = t.a;
+            dst[4] = t.b;
+            dst[8] = t.c;
+            dst[12] = t.d;
+        }
+    }
+    return k;
+}
+
+typedef double Lanes4 __attribute__((vector_size(32)));
+
+// One pip of a three-column table in the cubic mode (k from cubic_table3).
+__attribute__((always_inline)) inline void read_cubic3_one(const double* y, const double* k, const Wrap& wrap,
+                                                           double t, double* dst) {
+    const std::int64_t whole = floor_pip(t);
+    const double f = t - static_cast<double>(whole);
+    const std::size_t i0 = static_cast<std::size_t>(wrap.any(whole));
+    if (f == 0.0) {
+        const double* r0 = y + 3 * i0;
+        dst[0] = r0[0];
+        dst[1] = r0[1];
+        dst[2] = r0[2];
+        return;
+    }
+    const double* q = k + kCubic3 * i0;
+    Lanes4 a, b, c, d;
+    __builtin_memcpy(&a, q, sizeof a);
+    __builtin_memcpy(&b, q + 4, sizeof b);
+    __builtin_memcpy(&c, q + 8, sizeof c);
+    __builtin_memcpy(&d, q + 12, sizeof d);
+    const Lanes4 ft = {f, f, f, f};
+    const Lanes4 half = {0.5, 0.5, 0.5, 0.5};
+    const Lanes4 v = half * (a + b * ft + c * ft * ft + d * ft * ft * ft);
+    dst[0] = unit(v[0]);
+    dst[1] = unit(v[1]);
+    dst[2] = unit(v[2]);
+}
+
+// The cubic reading of n pips of a three-column table: read_cycle's values in
+// loops free of calls, built also for AVX where the machine has it (AVX has
+// no fused multiply-add, so every lane rounds as the scalar expression). The
+// pips go in blocks, their rows and fractions found first and the cubics
+// evaluated after, so that the processor overlaps more pips than one long
+// chain of dependent steps per pip would let it.
+#if defined(__x86_64__) && defined(__linux__) && (defined(__clang__) || defined(__GNUC__))
+__attribute__((target_clones("avx", "default")))
+#endif
+inline void read_cubic3(const double* __restrict y, const double* __restrict k, const Wrap& wrap,
+                        const double* __restrict pips, std::size_t n, double* __restrict out) {
+    constexpr std::size_t kBlock = 128;
+    std::int32_t rows[kBlock];
+    double fractions[kBlock];
+    for (std::size_t start = 0; start < n; start += kBlock) {
+        const std::size_t m = n - start < kBlock ? n - start : kBlock;
+        for (std::size_t j = 0; j < m; ++j) {
+            const double t = pips[start + j];
+            const std::int64_t whole = floor_pip(t);
+            fractions[j] = t - static_cast<double>(whole);
+            rows[j] = wrap.any(whole);
+        }
+        for (std::size_t j = 0; j < m; ++j) {
+            const std::size_t i0 = static_cast<std::size_t>(rows[j]);
+            const double f = fractions[j];
+            double* dst = out + 3 * (start + j);
+            if (f == 0.0) {
+                const double* r0 = y + 3 * i0;
+                dst[0] = r0[0];
+                dst[1] = r0[1];
+                dst[2] = r0[2];
+                continue;
+            }
+            const double* q = k + kCubic3 * i0;
+            Lanes4 a, b, c, d;
+            __builtin_memcpy(&a, q, sizeof a);
+            __builtin_memcpy(&b, q + 4, sizeof b);
+            __builtin_memcpy(&c, q + 8, sizeof c);
+            __builtin_memcpy(&d, q + 12, sizeof d);
+            const Lanes4 ft = {f, f, f, f};
+            const Lanes4 half = {0.5, 0.5, 0.5, 0.5};
+            const Lanes4 v = half * (a + b * ft + c * ft * ft + d * ft * ft * ft);
+            dst[0] = unit(v[0]);
+            dst[1] = unit(v[1]);
+            dst[2] = unit(v[2]);
+        }
+    }
+}
+
+// A looping table with its monotone tangents or its cubic's coefficients
+// (each filled when that reading is wanted).
 struct Cycle {
     int rows = 0;
     int cols = 0;
     std::vector<double> y;
     std::vector<double> m;
+    std::vector<double> k;
     Wrap wrap{1};
 
     Cycle() = default;
-    Cycle(const double* data, int rows_, int cols_, bool with_tangents)
+    Cycle(const double* data, int rows_, int cols_, Mode mode)
         : rows(rows_), cols(cols_), y(data, data + static_cast<std::size_t>(rows_) * cols_), wrap(rows_) {
-        if (with_tangents) {
+        if (mode == Mode::kMonotone) {
             fill_tangents();
+        } else if (mode == Mode::kCubic) {
+            k = cols == 3 ? cubic_table3(y.data(), rows) : cubic_table(y.data(), rows, cols);
         }
     }
 
@@ -160,12 +310,18 @@ inline Place place_in(const Wrap& wrap, double t) {
 }
 
 // Reads a looping table at pip t (finite, |t| below 2^62) into out[0..cols),
-// COLS columns when COLS > 0 (a loop the compiler unrolls), else cols. In the
-// monotone mode without stored tangents (m == nullptr), the tangents are
-// formed from the four rows around t.
+// COLS columns when COLS > 0 (a loop the compiler unrolls), else cols. `m` is
+// the table's monotone tangents in the monotone mode, its cubic's
+// coefficients in the cubic mode (cubic_table3 for COLS == 3, else
+// cubic_table), or null: then they are formed from the four rows around t, to
+// the same values.
 template <int COLS = 0>
 inline void read_cycle(const double* y, const double* m, const Wrap& wrap, int cols_, double t, Mode mode,
                        double* out) {
+    if (COLS == 3 && mode == Mode::kCubic && m != nullptr) {
+        read_cubic3_one(y, m, wrap, t, out);
+        return;
+    }
     const std::size_t c = COLS > 0 ? static_cast<std::size_t>(COLS) : static_cast<std::size_t>(cols_);
     const int rows = wrap.n;
     const Place at = place_in(wrap, t);
@@ -174,6 +330,11 @@ inline void read_cycle(const double* y, const double* m, const Wrap& wrap, int c
     const double* r0 = y + i0 * c;
     if (f == 0.0) {
         for (std::size_t a = 0; a < c; ++a) out[a] = r0[a];
+        return;
+    }
+    if (mode == Mode::kCubic && m != nullptr) {
+        const double* k = m + i0 * c * 4;
+        for (std::size_t a = 0; a < c; ++a) out[a] = cubic_at(k[4 * a], k[4 * a + 1], k[4 * a + 2], k[4 * a + 3], f);
         return;
     }
     const int i1 = i0 + 1 == rows ? 0 : i0 + 1;

@@ -100,7 +100,7 @@ public:
             if (c.rows == 0 || c.rows > 65535 || c.cols != 3) {
                 throw py::value_error("cycle must have 1 to 65535 rows of 3 columns");
             }
-            v.cycle = std::make_shared<const Cycle>(c.data, static_cast<int>(c.rows), 3, mode_ == Mode::kMonotone);
+            v.cycle = std::make_shared<const Cycle>(c.data, static_cast<int>(c.rows), 3, mode_);
             // A built-in's cycle names its procedural rule, if it has one.
             const int rule = py::hasattr(cycle, "rule") ? cycle.attr("rule").cast<int>() : -1;
             if (rule >= 0 && rule < velmora::rules::kRuleCount && mode_ == Mode::kCubic &&
@@ -220,8 +220,8 @@ private:
                     if (it->rule != nullptr) {
                         read_rule(it->rule->at, it->rule->period, c.y.data(), at, v);
                     } else {
-                        read_cycle<3>(c.y.data(), mode_ == Mode::kMonotone ? c.m.data() : nullptr, c.wrap, 3, at,
-                                      mode_, v);
+                        read_cycle<3>(c.y.data(), mode_ == Mode::kMonotone ? c.m.data() : c.k.data(), c.wrap, 3,
+                                      at, mode_, v);
                     }
                     const double g = (w * remaining) * it->gain;
                     sum[0] += g * v[0];
