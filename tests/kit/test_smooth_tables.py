@@ -137,7 +137,7 @@ def test_every_held_stretch_stays_exactly_held(readings):
             moved = held & (v != before)
             if moved.any():
                 j, a = np.argwhere(moved)[0]
-                pytest.fail(f"{name} ({label}) at pip {u[j]!r}, axis {a}: {v[j, a]!r} in a stretch held at {before[j, a]!r}")
+                pytest.fail(f"{name} ({label}) at pip {float(u[j])!r}, axis {a}: {v[j, a]!r} in a stretch held at {before[j, a]!r}")
     assert stretches > 10000, f"only {stretches} held readings: the fixture no longer reaches held stretches"
 
 
@@ -147,7 +147,7 @@ def test_monotone_never_leaves_the_two_rows_around(readings):
         out = (monotone < lo) | (monotone > hi)
         if out.any():
             j, a = np.argwhere(out)[0]
-            pytest.fail(f"{name} (monotone) at pip {u[j]!r}, axis {a}: {monotone[j, a]!r} outside the rows "
+            pytest.fail(f"{name} (monotone) at pip {float(u[j])!r}, axis {a}: {monotone[j, a]!r} outside the rows "
                         f"{before[j, a]!r} and {after[j, a]!r}")
 
 
