@@ -1,7 +1,7 @@
 """The fifteen procedural rudiments read smoothly are their own rules at the fractional pip.
 
-The motion rules are those of rules.py; the drum rudiments' stroke lists and envelope are written
-again here. Both are evaluated with numpy at real pips and compared with ``sample_at(...,
+The rules are those of rules.py (the motion formulas, and the drum rudiments' stroke lists and
+envelope written again there). Both are evaluated with numpy at real pips and compared with ``sample_at(...,
 smooth=True)`` and the player, at random fractional pips and at the places where a rule changes
 its piece (segment and side boundaries, keyframes, stroke starts and ends), just before and after
 whole pips included.
@@ -15,48 +15,14 @@ import rules
 import velmora
 from velmora_kit import Player, sample_at
 
-# (start, hand, amplitude, length) of every stroke, and the period.
-DRUMS = {
-    "single_stroke_roll": (64, [(0, 1, 0.92, 8), (8, -1, 0.92, 8), (16, 1, 0.92, 8), (24, -1, 0.92, 8),
-                                (32, 1, 0.92, 8), (40, -1, 0.92, 8), (48, 1, 0.92, 8), (56, -1, 0.92, 8)]),
-    "double_stroke_roll": (64, [(0, 1, 0.88, 8), (8, 1, 0.72, 8), (16, -1, 0.88, 8), (24, -1, 0.72, 8),
-                                (32, 1, 0.88, 8), (40, 1, 0.72, 8), (48, -1, 0.88, 8), (56, -1, 0.72, 8)]),
-    "multiple_bounce_roll": (64, [(0, 1, 0.92, 6), (6, 1, 0.68, 6), (12, 1, 0.48, 6), (18, 1, 0.32, 6),
-                                  (32, -1, 0.92, 6), (38, -1, 0.68, 6), (44, -1, 0.48, 6), (50, -1, 0.32, 6)]),
-    "single_paradiddle": (128, [(0, 1, 1.0, 8), (8, -1, 0.72, 8), (16, 1, 0.72, 8), (24, 1, 0.72, 8),
-                                (32, -1, 1.0, 8), (40, 1, 0.72, 8), (48, -1, 0.72, 8), (56, -1, 0.72, 8),
-                                (64, 1, 1.0, 8), (72, -1, 0.72, 8), (80, 1, 0.72, 8), (88, 1, 0.72, 8),
-                                (96, -1, 1.0, 8), (104, 1, 0.72, 8), (112, -1, 0.72, 8), (120, -1, 0.72, 8)]),
-    "flam": (64, [(0, -1, 0.34, 10), (5, 1, 0.9, 14), (32, 1, 0.34, 10), (37, -1, 0.9, 14)]),
-    "drag": (64, [(0, -1, 0.28, 8), (5, -1, 0.32, 8), (10, 1, 0.88, 14),
-                  (32, 1, 0.28, 8), (37, 1, 0.32, 8), (42, -1, 0.88, 14)]),
-    "five_stroke_roll": (128, [(0, 1, 0.72, 9), (8, 1, 0.62, 9), (16, -1, 0.72, 9), (24, -1, 0.62, 9),
-                               (36, 1, 1.0, 14), (64, -1, 0.72, 9), (72, -1, 0.62, 9), (80, 1, 0.72, 9),
-                               (88, 1, 0.62, 9), (100, -1, 1.0, 14)]),
-}
+DRUMS = rules.DRUMS
 MOTION = {"bounce": 64, "sway": 128, "circle": 64, "figure_eight": 128, "step_touch": 128, "box_step": 256,
           "helix": 256, "clay_background": 256}
 NAMES = list(MOTION) + list(DRUMS)
 
 
-def drum(name, u):
-    """The stroke envelope at real pips u: a sin^2 bump per sounding stroke, x by hand, y down by 0.72."""
-    period, strokes = DRUMS[name]
-    c = np.mod(u, period)
-    sx = np.zeros_like(c)
-    sy = np.zeros_like(c)
-    for start, hand, amplitude, length in strokes:
-        d = np.mod(c - start, period)
-        b = np.sin(d / length * math.pi)
-        w = np.where(d < length, amplitude * b * b, 0.0)
-        sx += hand * w
-        sy -= 0.72 * w
-    return np.stack([np.clip(sx, -1, 1), np.clip(sy, -1, 1), np.zeros_like(c)], axis=1)
-
-
 def rule(name, u):
-    u = np.asarray(u, dtype=np.float64)
-    return drum(name, u) if name in DRUMS else rules._procedural(name, u)
+    return rules.procedural(name, u)
 
 
 def period_of(name):
