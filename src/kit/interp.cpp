@@ -89,8 +89,8 @@ void sample_cycle(const py::buffer& cycle, const py::buffer& pips, const py::buf
         m = mode == Mode::kMonotone ? whole.m.data() : whole.k.data();
     }
     const Wrap wrap(rows);
-    if (cols == 3 && mode == Mode::kCubic && m != nullptr) {
-        read_cubic3(c.data, m, wrap, p.data, p.count, o.data);
+    if (cols == 3 && (mode == Mode::kLinear || (mode == Mode::kCubic && m != nullptr))) {
+        read_table3(c.data, mode == Mode::kCubic ? m : nullptr, wrap, p.data, p.count, o.data);
         return;
     }
     if (cols == 3) {

@@ -214,20 +214,22 @@ __attribute__((always_inline)) inline void read_cubic3_one(const double* y, cons
     dst[2] = unit(v[2]);
 }
 
-// The cubic reading of n pips of a three-column table: read_cycle's values in
-// loops free of calls, built also for AVX where the machine has it (AVX has
-// no fused multiply-add, so every lane rounds as the scalar expression). The
-// pips go in blocks, their rows and fractions found first and the cubics
-// evaluated after, so that the processor overlaps more pips than one long
-// chain of dependent steps per pip would let it.
+// The cubic (with k, from cubic_table3) or linear (k null) reading of n pips
+// of a three-column table: read_cycle's values in loops free of calls, built
+// also for AVX where the machine has it (AVX has no fused multiply-add, so
+// every lane rounds as the scalar expression). The pips go in blocks, their
+// rows and fractions found first and the curves evaluated after, so that the
+// processor overlaps more pips than one long chain of dependent steps per pip
+// would let it.
 #if defined(__x86_64__) && defined(__linux__) && (defined(__clang__) || defined(__GNUC__))
 __attribute__((target_clones("avx", "default")))
 #endif
-inline void read_cubic3(const double* __restrict y, const double* __restrict k, const Wrap& wrap,
+inline void read_table3(const double* __restrict y, const double* __restrict k, const Wrap& wrap,
                         const double* __restrict pips, std::size_t n, double* __restrict out) {
     constexpr std::size_t kBlock = 128;
     std::int32_t rows[kBlock];
     double fractions[kBlock];
+    const int last = wrap.n - 1;
     for (std::size_t start = 0; start < n; start += kBlock) {
         const std::size_t m = n - start < kBlock ? n - start : kBlock;
         for (std::size_t j = 0; j < m; ++j) {
@@ -240,11 +242,18 @@ inline void read_cubic3(const double* __restrict y, const double* __restrict k, 
             const std::size_t i0 = static_cast<std::size_t>(rows[j]);
             const double f = fractions[j];
             double* dst = out + 3 * (start + j);
+            const double* r0 = y + 3 * i0;
             if (f == 0.0) {
-                const double* r0 = y + 3 * i0;
                 dst[0] = r0[0];
                 dst[1] = r0[1];
                 dst[2] = r0[2];
+                continue;
+            }
+            if (k == nullptr) {
+                const double* r1 = y + 3 * (rows[j] == last ? 0 : i0 + 1);
+                dst[0] = linear(r0[0], r1[0], f);
+                dst[1] = linear(r0[1], r1[1], f);
+                dst[2] = linear(r0[2], r1[2], f);
                 continue;
             }
             const double* q = k + kCubic3 * i0;
