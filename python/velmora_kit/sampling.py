@@ -19,7 +19,7 @@ of a loop is followed by its first), with f = t - i:
   ``0.5 * (2 p1 + (p2 - p0) f + (2 p0 - 5 p1 + 4 p2 - p3) f^2 + (3 p1 - p0 - 3 p2 + p3) f^3)``,
   limited to [-1, 1]; four equal rows give exactly their value, so a held stretch stays held.
   Through rows sampled from a smooth motion it follows that motion closely (on the built-in
-  tables whose rows are band-limited, within 4.1e-5 of the band-limited curve through them); where
+  tables whose rows are band-limited, within 5e-5 of the band-limited curve through them); where
   the rows turn sharply it may pass a little beyond the two rows around (at most 0.007 on the
   built-in tables), as the motion between the rows itself does.
 - ``smooth="monotone"``: a cubic Hermite curve through the rows, per axis, with Fritsch and

@@ -185,3 +185,26 @@ def test_recording_reads_as_the_loop_inside_its_span_and_repeats_its_end_rows(ro
     want = 0.5 * (2 * p1 + (p2 - p0) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t * t +
                   (3 * p1 - p0 - 3 * p2 + p3) * t * t * t)
     assert np.abs(sample_at(rec, 1038 + f, smooth=True) - want).max() < 1e-15
+
+
+@pytest.mark.parametrize("smooth", [True, "monotone", False])
+def test_player_reads_as_sample_at_in_every_mode(smooth):
+    from velmora_kit import Player
+    t = np.arange(0, 6, 1 / 90)
+    for name in ("lfo_triplet_wobble", "circle", "drag"):
+        p = Player(128, smooth=smooth)
+        p.play(name)
+        assert p.smooth is smooth
+        got = p.offsets(t)
+        want = sample_at(name, p.clock.pips(t), smooth=smooth)
+        assert got.tobytes() == want.tobytes(), f"{name}: the player (smooth={smooth!r}) reads otherwise than sample_at"
+        assert np.array([p.offset(s) for s in t[::37]]).tobytes() == want[::37].tobytes(), name
+
+
+@pytest.mark.parametrize("smooth", [1, "yes", None, "Monotone"])
+def test_bad_smooth(smooth):
+    from velmora_kit import Player
+    with pytest.raises(TypeError, match="smooth"):
+        sample_at("circle", 1.5, smooth=smooth)
+    with pytest.raises(TypeError, match="smooth"):
+        Player(120, smooth=smooth)
