@@ -14,7 +14,7 @@
 //                  + (3 p1 - p0 - 3 p2 + p3) f^3),
 //     evaluated in exactly that order, then limited to [-1, 1]. Where the four
 //     rows are equal the value is p1 itself (the expression alone can miss it
-//     by an ulp). It follows a band-limited curve through the rows closely and
+//     by an ulp; a held -0.0 reads as +0.0). It follows a band-limited curve through the rows closely and
 //     may pass a little beyond the two rows around where the rows turn;
 //   - monotone (Mode::kMonotone): the cubic Hermite through y0 and y1 with the
 //     tangents m0, m1 of Fritsch and Carlson's monotone scheme at unit
