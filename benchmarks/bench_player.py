@@ -2,8 +2,10 @@
 
 1. One frame: ``Player.offset(seconds)`` from Python (one pattern; two layers; during a crossfade;
    through a tempo-map object) against one ``velmora.sample(name, pip)`` call, in interleaved rounds.
-2. Many pips: ``sample_at(name, 10**6 fractional pips, smooth=True)`` (and linear) against
-   ``batch.sample(name, 10**6 whole pips)``.
+2. Many pips: ``sample_at(name, 10**6 random non-negative fractional pips)`` in each mode against
+   ``batch.sample(name, the same pips floored)``, for a table and for two procedural rudiments (read by
+   their rules); and whole pips of mixed sign against the same pips made non-negative, through
+   ``batch.sample`` and through ``sample_at``. Every ratio is to the line marked (base) above it.
 3. Many frames: ``Player.offsets`` of 10^5 sorted frame times (on a bpm, on a constant TempoMap and
    on one of 1200 tempo points; one pattern, and during a crossfade) against ``batch.sample`` of
    the same number of whole pips, the cost of one batch pip per frame.
@@ -100,21 +102,37 @@ def main():
         print(f"  {label:38s} {m:7.0f} ns ({min(r):.0f} to {max(r):.0f})   {m / base:5.2f} x velmora.sample")
 
     n = args.pips
-    whole = rng.integers(-(2**31), 2**31 - 1, n).astype(np.int64)
-    frac = rng.uniform(-1e6, 1e6, n)
-    batch.sample(NAME, whole[:10])          # the cycle is built once before timing
-    many = [
-        ("batch.sample, whole pips (int64)", lambda: batch.sample(NAME, whole)),
-        ("sample_at, fractional, smooth", lambda: sample_at(NAME, frac, smooth=True)),
-        ("sample_at, fractional, linear", lambda: sample_at(NAME, frac)),
-    ]
+    frac = rng.uniform(0, 2**31 - 2, n)               # random non-negative fractional pips
+    whole = np.floor(frac).astype(np.int64)           # the same pips, whole
+    mixed = whole * rng.choice([-1, 1], n)            # the same magnitudes, half of them negative
     runs = 1 if args.smoke else max(5, args.rounds // 3)
-    best = best_of_interleaved(many, runs)
-    base = best[many[0][0]]
-    print(f"{n} pips of {NAME} in one call, best of {runs} interleaved runs")
-    for label, _ in many:
-        b = best[label]
-        print(f"  {label:38s} {b * 1e3:7.2f} ms   {b / base:5.2f} x batch.sample")
+    groups = []
+    for name in (NAME, "circle", "single_paradiddle"):
+        batch.sample(name, whole[:10])                # the cycle is built once before timing
+        groups.append((f"{n} pips of {name}", [
+            ("batch.sample, whole pips (base)", lambda name=name: batch.sample(name, whole)),
+            ("sample_at, fractional, smooth", lambda name=name: sample_at(name, frac, smooth=True)),
+            ("sample_at, fractional, monotone", lambda name=name: sample_at(name, frac, smooth="monotone")),
+            ("sample_at, fractional, linear", lambda name=name: sample_at(name, frac)),
+        ]))
+    whole_f, mixed_f = whole.astype(np.float64), mixed.astype(np.float64)
+    groups.append((f"{n} whole pips of {NAME}, non-negative against mixed sign", [
+        ("batch.sample, non-negative (base)", lambda: batch.sample(NAME, whole)),
+        ("batch.sample, mixed sign", lambda: batch.sample(NAME, mixed)),
+        ("sample_at smooth, non-negative (base)", lambda: sample_at(NAME, whole_f, smooth=True)),
+        ("sample_at smooth, mixed sign", lambda: sample_at(NAME, mixed_f, smooth=True)),
+    ]))
+    every = [((title, label), fn) for title, cases in groups for label, fn in cases]
+    best = best_of_interleaved(every, runs)
+    print(f"many pips in one call, best of {runs} interleaved runs of every case below")
+    for title, cases in groups:
+        print(f"  {title}")
+        base = None
+        for label, _ in cases:
+            b = best[(title, label)]
+            if label.endswith("(base)"):
+                base = b
+            print(f"    {label:40s} {b * 1e3:7.2f} ms   {b / base:5.2f} x base")
 
     frames = np.sort(rng.uniform(0, 600, args.frames))
     frame_pips = (frames * 128).astype(np.int64)      # the same times at 120 bpm, as whole pips

@@ -39,9 +39,10 @@ count (a loop lands where it would have been had it played all along) unless ``r
 which reads it from its row 0 at the change's pip. Layers are summed and every axis of the sum is
 then clamped to [-1, 1] (a single layer of gain at most 1 never needs it).
 
-Between rows patterns are read as ``velmora_kit.sample_at`` reads them: smooth (monotone cubic)
-by default, linear with ``smooth=False``; at a whole pip every single pattern of gain 1 gives its
-own row bit for bit. Times before now are answered too, except that a change forgets the
+Between rows patterns are read as ``velmora_kit.sample_at`` reads them: smooth by default (a
+procedural rudiment by its own rule at the fractional pip, a table by the Catmull-Rom cubic through
+its rows), the monotone cubic with ``smooth="monotone"``, linear with ``smooth=False``; at a whole
+pip every single pattern of gain 1 gives its own row bit for bit. Times before now are answered too, except that a change forgets the
 patterns that a completed crossfade had fully replaced by now (a render loop only moves on).
 
 Errors (each leaves the player as it was): a bpm that is not finite and positive, a NaN or
@@ -154,19 +155,20 @@ class Player:
     """Plays patterns against a clock for a render loop; see the module's documentation.
 
     `tempo` is a bpm or a tempo map; `start_seconds` is beat 0's clock time for a bpm (and the
-    initial now in both cases); `smooth` chooses the monotone cubic between rows (True) or
-    straight lines (False).
+    initial now in both cases); `smooth` chooses how patterns are read between rows: True (rules
+    and the Catmull-Rom cubic), "monotone" (the monotone cubic) or False (straight lines).
     """
 
     def __init__(self, tempo: Union[float, int, "TempoLike"], *, start_seconds: float = 0.0,
-                 smooth: bool = True) -> None:
-        if not isinstance(smooth, bool):
-            raise TypeError("smooth must be True or False")
+                 smooth: Union[bool, str] = True) -> None:
+        from .sampling import mode_of
+        mode = mode_of(smooth)
+        self._smooth = smooth
         start = _finite("start_seconds", start_seconds)
         self._shown: Dict[str, Tuple[str, float]] = {}   # what each layer was last asked to play, for the repr
         if all(callable(getattr(tempo, m, None)) for m in _METHODS):
             self._clock: Any = tempo
-            self._mix = _native.Mixer(smooth, False, 1.0, start)
+            self._mix = _native.Mixer(mode, False, 1.0, start)
             core = getattr(tempo, "_core", None)
             # A TempoMap: the mixer follows its native arithmetic, and Python stays out of each frame.
             self._own_clock = isinstance(core, _native.TempoCore)
@@ -177,7 +179,7 @@ class Player:
             if not (math.isfinite(bpm) and bpm > 0.0):
                 raise ValueError(f"the tempo must be a finite positive bpm, not {bpm!r}")
             self._clock = _ConstantClock(bpm, start)
-            self._mix = _native.Mixer(smooth, True, bpm, start)
+            self._mix = _native.Mixer(mode, True, bpm, start)
             self._own_clock = True
 
     @property
@@ -192,8 +194,9 @@ class Player:
         return self._mix.now
 
     @property
-    def smooth(self) -> bool:
-        return self._mix.smooth
+    def smooth(self) -> Union[bool, str]:
+        """How patterns are read between rows: True, "monotone" or False, as given."""
+        return self._smooth
 
     def _now_pip(self) -> float:
         p = float(self._clock.pips(self._mix.now))
@@ -237,8 +240,8 @@ class Player:
         at the change. A change asked for before an earlier one of the same layer has started
         replaces it. Returns the change's start and end as pips and clock seconds.
         """
-        from .sampling import cycle_of
-        change = self._change(layer, cycle_of(pattern, library), at, blend_beats, gain, restart)
+        from .sampling import kept_cycle
+        change = self._change(layer, kept_cycle(pattern, library), at, blend_beats, gain, restart)
         self._shown[layer] = (pattern if isinstance(pattern, str) else
                               pattern.decode("utf-8", "replace") if isinstance(pattern, bytes) else
                               f"SampledPattern {pattern.name!r}", change.start_pip)
@@ -254,7 +257,7 @@ class Player:
         clock = repr(self._clock)
         clock = clock if len(clock) <= 100 else clock[:97] + "..."
         layers = "; ".join(f"{layer}: {what} from pip {start:g}" for layer, (what, start) in self._shown.items())
-        return (f"<velmora_kit.Player on {clock}; {'smooth' if self.smooth else 'linear'}; now {self.now:g} s"
+        return (f"<velmora_kit.Player on {clock}; {'monotone' if self._smooth == 'monotone' else 'smooth' if self._smooth else 'linear'}; now {self.now:g} s"
                 f"{'; ' + layers if layers else '; nothing played'}>")
 
     def offset(self, seconds: float) -> Tuple[float, float, float]:

@@ -8,25 +8,41 @@ array of pips gives a float64 array of shape (n, 3) (for a recording, (n, axes))
 
 At a whole pip the answer is the pattern's own row, bit for bit: ``sample_at("helix", 5.0)``
 is ``velmora.sample("helix", 5).as_tuple()``. Between rows i = floor(t) and i + 1 (the last row
-of a loop is followed by its first):
+of a loop is followed by its first), with f = t - i:
 
-- linear (``smooth=False``): ``y_i + f * (y_{i+1} - y_i)`` with f = t - i;
-- smooth (``smooth=True``): a cubic Hermite curve through the rows, per axis, with Fritsch and
+- ``smooth=True``: the fifteen procedural rudiments (bounce, sway, circle, figure_eight,
+  step_touch, box_step, helix, clay_background and the seven drum rudiments) are their own rules
+  evaluated at the fractional pip: the same expressions as the library's integer rudiments, with a
+  real p (the eased segments and the stroke envelope's sin^2 bumps included). Every table (the
+  other built-ins, a library's own names, a ``SampledPattern``, a recording) is read through a
+  uniform Catmull-Rom cubic, per axis, through rows p0 = i - 1, p1 = i, p2 = i + 1, p3 = i + 2:
+  ``0.5 * (2 p1 + (p2 - p0) f + (2 p0 - 5 p1 + 4 p2 - p3) f^2 + (3 p1 - p0 - 3 p2 + p3) f^3)``,
+  limited to [-1, 1]; four equal rows give exactly their value, so a held stretch stays held.
+  Through rows sampled from a smooth motion it follows that motion closely (on the built-in
+  tables whose rows are band-limited, within 5e-5 of the band-limited curve through them); where
+  the rows turn sharply it may pass a little beyond the two rows around (at most 0.007 on the
+  built-in tables), as the motion between the rows itself does.
+- ``smooth="monotone"``: a cubic Hermite curve through the rows, per axis, with Fritsch and
   Carlson's monotone tangents (0 where the rows turn or hold, otherwise the harmonic mean of the
-  secants on either side). Its first derivative is continuous, and on every stretch between two
-  rows it runs monotonically from one row to the other: it never overshoots, a drum stroke's
-  attack rises without ringing, and a held value stays held.
+  secants on either side), for every pattern, the procedural ones read through their rows too. Its
+  first derivative is continuous, and on every stretch between two rows it runs monotonically from
+  one row to the other: it never leaves the range of the two rows around, but it flattens the
+  peaks of smooth motion between rows.
+- ``smooth=False``: linear, ``y_i + f * (y_{i+1} - y_i)``, between the two rows around.
 
-Either way a value lies between the two rows around it, so within [-1, 1]. A recording answers
-from its first pip to its last (inclusive) and raises IndexError "Pip outside non-looping
-recording" for anything else, followed by the pip (and its index in an array) and the span; at its two ends the smooth curve takes its end tangent from the
-end row's one secant. A recording's rows are read through its own ``sample``, only those from
-the row before the smallest pip asked to two after the largest.
+A recording answers from its first pip to its last (inclusive) and raises IndexError "Pip
+outside non-looping recording" for anything else, followed by the pip (and its index in an
+array) and the span. At its two ends the cubic takes the end row
+itself as the missing neighbour (the row before the first is the first, the row after the last
+is the last), and the monotone curve takes its end tangent from the end row's one secant. A
+recording's rows are read through its own ``sample``, only those from the row before the smallest
+pip asked to two after the largest.
 
 Errors: a NaN pip raises ValueError; a pip outside the signed 32-bit range, infinities included,
 OverflowError; booleans, text and arrays of anything but real numbers TypeError; an array of
 more than one dimension ValueError; an unknown name ValueError "Unknown dance rudiment: <name>",
-then the closest known names when some are close ("; did you mean bounce?").
+then the closest known names when some are close ("; did you mean bounce?");
+a ``smooth`` other than True, False or "monotone" TypeError.
 numpy is needed (the optional extra ``velmora[numpy]``).
 """
 
@@ -51,7 +67,22 @@ __all__ = ["sample_at"]
 
 Pattern = Union[str, bytes, velmora.SampledPattern]
 PipValue = Union[float, int]
+Smooth = Union[bool, str]
 _RANGE = "pips must lie in the signed 32-bit range"
+
+# The native reader's modes.
+LINEAR, CUBIC, MONOTONE = 0, 1, 2
+
+
+def mode_of(smooth: object) -> int:
+    """The native mode of a ``smooth`` argument: False linear, True cubic, "monotone" monotone."""
+    if smooth is True:
+        return CUBIC
+    if smooth is False:
+        return LINEAR
+    if isinstance(smooth, str) and smooth == "monotone":
+        return MONOTONE
+    raise TypeError(f'smooth must be True, False or "monotone", not {smooth!r}')
 
 
 def _bool_like(value: object) -> bool:
@@ -106,11 +137,27 @@ def cycle_of(pattern: Pattern, library: Optional[velmora.PatternLibrary] = None)
         return rows
     # A name reads the batch sampler's kept cycle itself (read-only), not a copy of it.
     batch._check_library(library)
-    kept: "FloatArray" = batch._numpy().asarray(batch._cycle(pattern, library))
+    kept: "FloatArray" = batch._numpy().asarray(kept_cycle(pattern, library))
     return kept
 
 
-def _recording(np: Any, rec: velmora.SampledRecording, pips: Any, smooth: bool) -> Any:
+def kept_cycle(pattern: Pattern, library: Optional[velmora.PatternLibrary] = None) -> Any:
+    """The rows to read `pattern` from: for a name the batch sampler's kept cycle itself (a
+    read-only buffer whose ``rule`` names a procedural rudiment's rule, -1 for a table), for a
+    SampledPattern its rows as a (period, 3) float64 array."""
+    if isinstance(pattern, (str, bytes)) and not isinstance(pattern, velmora.SampledPattern):
+        batch._check_library(library)
+        return batch._cycle(pattern, library)
+    return cycle_of(pattern, library)
+
+
+def rule_of(cycle: Any) -> int:
+    """The procedural rule a kept cycle names, -1 for rows alone."""
+    rule: int = getattr(cycle, "rule", -1)
+    return rule
+
+
+def _recording(np: Any, rec: velmora.SampledRecording, pips: Any, smooth: int) -> Any:
     first = rec.start_pip
     last = first + rec.sample_count - 1
     out = np.empty((pips.shape[0], len(rec.dimensions)), dtype=np.float64)
@@ -134,41 +181,43 @@ def _recording(np: Any, rec: velmora.SampledRecording, pips: Any, smooth: bool) 
 
 
 @overload
-def sample_at(pattern: Pattern, pips: PipValue, *, smooth: bool = ...,
+def sample_at(pattern: Pattern, pips: PipValue, *, smooth: Smooth = ...,
               library: Optional[velmora.PatternLibrary] = ...) -> Tuple[float, float, float]: ...
 @overload
-def sample_at(pattern: velmora.SampledRecording, pips: PipValue, *, smooth: bool = ...,
+def sample_at(pattern: velmora.SampledRecording, pips: PipValue, *, smooth: Smooth = ...,
               library: None = ...) -> List[float]: ...
 @overload
-def sample_at(pattern: Union[Pattern, velmora.SampledRecording], pips: "npt.ArrayLike", *, smooth: bool = ...,
+def sample_at(pattern: Union[Pattern, velmora.SampledRecording], pips: "npt.ArrayLike", *, smooth: Smooth = ...,
               library: Optional[velmora.PatternLibrary] = ...) -> "FloatArray": ...
 
 
-def sample_at(pattern: Any, pips: Any, *, smooth: bool = False,
+def sample_at(pattern: Any, pips: Any, *, smooth: Smooth = False,
               library: Optional[velmora.PatternLibrary] = None) -> Any:
-    """`pattern` read at fractional `pips`, between its rows linearly or (``smooth=True``) smoothly.
+    """`pattern` read at fractional `pips`: linearly, smoothly (``smooth=True``: a procedural
+    rudiment by its own rule, a table by a Catmull-Rom cubic) or by a monotone cubic
+    (``smooth="monotone"``).
 
     One pip gives an (x, y, z) tuple (a list of the axes for a SampledRecording), an array of
     pips an (n, 3) float64 array (n rows of the axes for a recording). At a whole pip the result
     is the pattern's own sample, bit for bit. See the module's documentation for the curves and
     the errors.
     """
-    if not isinstance(smooth, bool):
-        raise TypeError("smooth must be True or False")
+    mode = mode_of(smooth)
     np = batch._numpy()
     if isinstance(pattern, velmora.SampledRecording):
         if library is not None:
             raise TypeError("library= is for pattern names, not SampledRecording objects")
         if _is_scalar(pips):
-            row: List[float] = _recording(np, pattern, np.array([_scalar_pip(pips)]), smooth)[0].tolist()
+            row: List[float] = _recording(np, pattern, np.array([_scalar_pip(pips)]), mode)[0].tolist()
             return row
-        return _recording(np, pattern, _pip_array(np, pips), smooth)
+        return _recording(np, pattern, _pip_array(np, pips), mode)
     if _is_scalar(pips):
         t = _scalar_pip(pips)
-        value: Tuple[float, float, float] = _native.sample_cycle_one(cycle_of(pattern, library), t, smooth)
+        cycle = kept_cycle(pattern, library)
+        value: Tuple[float, float, float] = _native.sample_cycle_one(cycle, t, mode, rule_of(cycle))
         return value
     p = _pip_array(np, pips)
-    cycle = cycle_of(pattern, library)
+    cycle = kept_cycle(pattern, library)
     out = np.empty((p.shape[0], 3), dtype=np.float64)
-    _native.sample_cycle(cycle, p, out, smooth)
+    _native.sample_cycle(cycle, p, out, mode, rule_of(cycle))
     return out

@@ -1,22 +1,29 @@
 // Reading a table of rows between its rows: the kit's fractional-pip sampling.
 //
 // A table is `rows` rows of `cols` doubles, row-major. A looping table (a
-// pattern's cycle) wraps its row index with wrap_pip; a span (a recording)
+// pattern's cycle) wraps its row index by its period; a span (a recording)
 // holds rows first_pip .. first_pip + rows - 1 and nothing outside them.
 //
 // At a fractional pip t, with i = floor(t) and f = t - i (exact in doubles):
 //   - f == 0 returns row i itself, every bit of it;
-//   - linear: y0 + f * (y1 - y0), between rows i and i + 1;
-//   - smooth: the cubic Hermite through y0 and y1 with the tangents m0, m1 of
-//     Fritsch and Carlson's monotone scheme at unit spacing: m = 0 where the
-//     secants on either side of a row differ in sign or either is zero,
-//     otherwise their harmonic mean 2 d0 d1 / (d0 + d1), which is at most twice
-//     the smaller secant and so keeps every segment monotone. A flat stretch
-//     stays flat and a local extreme is met with a zero slope, so the curve
-//     never overshoots its rows. The first derivative is continuous.
-// Both forms are finally limited to [min(y0, y1), max(y0, y1)], which rounding
-// could otherwise leave by an ulp, so a value never leaves the range of the
-// two rows around it (and with them [-1, 1]).
+//   - linear (Mode::kLinear): y0 + f * (y1 - y0), between rows i and i + 1,
+//     limited to the range of the two rows;
+//   - cubic (Mode::kCubic, the kit's smooth reading): the uniform Catmull-Rom
+//     cubic through rows p0 = i - 1, p1 = i, p2 = i + 1, p3 = i + 2, per axis,
+//       v = 0.5 * (2 p1 + (p2 - p0) f + (2 p0 - 5 p1 + 4 p2 - p3) f^2
+//                  + (3 p1 - p0 - 3 p2 + p3) f^3),
+//     evaluated in exactly that order, then limited to [-1, 1]. Where the four
+//     rows are equal the value is p1 itself (the expression alone can miss it
+//     by an ulp; a held -0.0 reads as +0.0). It follows a band-limited curve through the rows closely and
+//     may pass a little beyond the two rows around where the rows turn;
+//   - monotone (Mode::kMonotone): the cubic Hermite through y0 and y1 with the
+//     tangents m0, m1 of Fritsch and Carlson's monotone scheme at unit
+//     spacing: m = 0 where the secants on either side of a row differ in sign
+//     or either is zero, otherwise their harmonic mean 2 d0 d1 / (d0 + d1),
+//     which is at most twice the smaller secant and so keeps every segment
+//     monotone. A flat stretch stays flat and a local extreme is met with a
+//     zero slope, so the curve never overshoots its rows; it is limited to
+//     [min(y0, y1), max(y0, y1)], which rounding could otherwise leave by an ulp.
 #pragma once
 
 #include <cmath>
@@ -28,6 +35,8 @@ namespace velmora_kit {
 
 constexpr double kPipMin = -2147483648.0;
 constexpr double kPipMax = 2147483647.0;
+
+enum class Mode : int { kLinear = 0, kCubic = 1, kMonotone = 2 };
 
 // Tangent at a row from the secants before (d0) and after (d1) it.
 inline double monotone_tangent(double d0, double d1) {
@@ -60,12 +69,74 @@ inline double hermite(double y0, double y1, double m0, double m1, double f) {
     return d == 0.0 ? y0 : v;
 }
 
+// The Catmull-Rom cubic's four coefficients, 2 p1 and the factors of t, t^2
+// and t^3, each formed exactly as the cubic's expression forms it. Over four
+// equal rows the factors are set to 0 (they could be an ulp off it) and the
+// cubic is 2 p1 / 2 = p1 exactly.
+struct CubicTerms {
+    double a, b, c, d;
+};
+
+inline CubicTerms cubic_terms(double p0, double p1, double p2, double p3) {
+    const bool held = (p0 == p1) & (p1 == p2) & (p2 == p3);
+    const double b = p2 - p0;
+    const double c = 2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3;
+    const double d = 3.0 * p1 - p0 - 3.0 * p2 + p3;
+    return {2.0 * p1, held ? 0.0 : b, held ? 0.0 : c, held ? 0.0 : d};
+}
+
+// v limited to [-1, 1].
+inline double unit(double v) {
+    const double up = v < -1.0 ? -1.0 : v;
+    return up > 1.0 ? 1.0 : up;
+}
+
+// 0.5 * (2 p1 + (p2 - p0) t + (...) t t + (...) t t t), left to right, limited to [-1, 1].
+inline double cubic_at(double a, double b, double c, double d, double t) {
+    return unit(0.5 * (a + b * t + c * t * t + d * t * t * t));
+}
+
+inline double catmull_rom(double p0, double p1, double p2, double p3, double t) {
+    const CubicTerms k = cubic_terms(p0, p1, p2, p3);
+    return cubic_at(k.a, k.b, k.c, k.d, t);
+}
+
+// The cubic's coefficients of every row of a looping table: 4 per column, row
+// after row, those of row i for the stretch from row i to row i + 1.
+inline std::vector<double> cubic_table(const double* y, int rows, int cols) {
+    std::vector<double> k(static_cast<std::size_t>(rows) * cols * 4);
+    const std::size_t c = static_cast<std::size_t>(cols);
+    for (int i = 0; i < rows; ++i) {
+        const int ip = i == 0 ? rows - 1 : i - 1;
+        const int i1 = i + 1 == rows ? 0 : i + 1;
+        const int i2 = i1 + 1 == rows ? 0 : i1 + 1;
+        for (std::size_t a = 0; a < c; ++a) {
+            const CubicTerms t = cubic_terms(y[ip * c + a], y[i * c + a], y[i1 * c + a], y[i2 * c + a]);
+            double* dst = &k[(i * c + a) * 4];
+            dst[0] = t.a;
+            dst[1] = t.b;
+            dst[2] = t.c;
+            dst[3] = t.d;
+        }
+    }
+    return k;
+}
+
+// floor(t) of a finite t with |t| below 2^62, by truncation corrected
+// without a branch on t's sign.
+inline std::int64_t floor_pip(double t) {
+    std::int64_t k = static_cast<std::int64_t>(t);
+    k -= static_cast<std::int64_t>(static_cast<double>(k) > t);
+    return k;
+}
+
 // Whole pips reduced into a loop of n rows without a hardware division (whose
-// throughput, one every few dozen cycles, would bound every loop here): the
-// remainder of a 32-bit unsigned a by n is ((M * a mod 2^64) * n) >> 64 with
-// M = floor((2^64 - 1) / n) + 1 (Lemire, Kaser and Kurz, "Faster remainder by
-// direct computation", 2019). A pip k becomes a = k + 2^31, and the
-// remainder of 2^31 is taken off again.
+// throughput, one every few dozen cycles, would bound every loop here) and
+// without a branch on the pip's sign: the remainder of a 32-bit unsigned a by
+// n is ((M * a mod 2^64) * n) >> 64 with M = floor((2^64 - 1) / n) + 1
+// (Lemire, Kaser and Kurz, "Faster remainder by direct computation", 2019). A
+// pip k becomes a = k + 2^31, the remainder of 2^31 is taken off again, and a
+// negative difference gets n back through a mask, not a jump.
 struct Wrap {
     int n = 1;
     std::uint64_t magic = 0;
@@ -79,7 +150,7 @@ struct Wrap {
         const std::uint32_t a = static_cast<std::uint32_t>(k + (std::int64_t{1} << 31));
         const std::uint64_t low = magic * a;
         const std::int64_t r = static_cast<std::int64_t>((static_cast<unsigned __int128>(low) * static_cast<std::uint64_t>(n)) >> 64) - bias;
-        return static_cast<int>(r + (r < 0 ? n : 0));
+        return static_cast<int>(r + (static_cast<std::int64_t>(n) & (r >> 63)));
     }
 
     // Any whole pip, also outside the 32-bit range (a restarted pattern's pip less its start).
@@ -90,19 +161,134 @@ struct Wrap {
     }
 };
 
-// A looping table with its tangents (filled when smooth reading is wanted).
+// Three-column tables (every pattern's cycle): the cubic's coefficients row
+// by row as four groups of four lanes, a[0..2] 0, b[0..2] 0, c[0..2] 0,
+// d[0..2] 0, so that one pip's three axes are read by the same vector
+// operations, in the order of cubic_at, lane by lane.
+constexpr std::size_t kCubic3 = 16;
+
+inline std::vector<double> cubic_table3(const double* y, int rows) {
+    std::vector<double> k(static_cast<std::size_t>(rows) * kCubic3, 0.0);
+    for (int i = 0; i < rows; ++i) {
+        const int ip = i == 0 ? rows - 1 : i - 1;
+        const int i1 = i + 1 == rows ? 0 : i + 1;
+        const int i2 = i1 + 1 == rows ? 0 : i1 + 1;
+        for (std::size_t a = 0; a < 3; ++a) {
+            const CubicTerms t = cubic_terms(y[ip * 3 + a], y[i * 3 + a], y[i1 * 3 + a], y[i2 * 3 + a]);
+            double* dst = &k[static_cast<std::size_t>(i) * kCubic3 + a];
+            dst[0] = t.a;
+            dst[4] = t.b;
+            dst[8] = t.c;
+            dst[12] = t.d;
+        }
+    }
+    return k;
+}
+
+typedef double Lanes4 __attribute__((vector_size(32)));
+
+// One pip of a three-column table in the cubic mode (k from cubic_table3).
+__attribute__((always_inline)) inline void read_cubic3_one(const double* y, const double* k, const Wrap& wrap,
+                                                           double t, double* dst) {
+    const std::int64_t whole = floor_pip(t);
+    const double f = t - static_cast<double>(whole);
+    const std::size_t i0 = static_cast<std::size_t>(wrap.any(whole));
+    if (f == 0.0) {
+        const double* r0 = y + 3 * i0;
+        dst[0] = r0[0];
+        dst[1] = r0[1];
+        dst[2] = r0[2];
+        return;
+    }
+    const double* q = k + kCubic3 * i0;
+    Lanes4 a, b, c, d;
+    __builtin_memcpy(&a, q, sizeof a);
+    __builtin_memcpy(&b, q + 4, sizeof b);
+    __builtin_memcpy(&c, q + 8, sizeof c);
+    __builtin_memcpy(&d, q + 12, sizeof d);
+    const Lanes4 ft = {f, f, f, f};
+    const Lanes4 half = {0.5, 0.5, 0.5, 0.5};
+    const Lanes4 v = half * (a + b * ft + c * ft * ft + d * ft * ft * ft);
+    dst[0] = unit(v[0]);
+    dst[1] = unit(v[1]);
+    dst[2] = unit(v[2]);
+}
+
+// The cubic (with k, from cubic_table3) or linear (k null) reading of n pips
+// of a three-column table: read_cycle's values in loops free of calls, built
+// also for AVX where the machine has it (AVX has no fused multiply-add, so
+// every lane rounds as the scalar expression). The pips go in blocks, their
+// rows and fractions found first and the curves evaluated after, so that the
+// processor overlaps more pips than one long chain of dependent steps per pip
+// would let it.
+#if defined(__x86_64__) && defined(__linux__) && (defined(__clang__) || defined(__GNUC__))
+__attribute__((target_clones("avx", "default")))
+#endif
+inline void read_table3(const double* __restrict y, const double* __restrict k, const Wrap& wrap,
+                        const double* __restrict pips, std::size_t n, double* __restrict out) {
+    constexpr std::size_t kBlock = 128;
+    std::int32_t rows[kBlock];
+    double fractions[kBlock];
+    const int last = wrap.n - 1;
+    for (std::size_t start = 0; start < n; start += kBlock) {
+        const std::size_t m = n - start < kBlock ? n - start : kBlock;
+        for (std::size_t j = 0; j < m; ++j) {
+            const double t = pips[start + j];
+            const std::int64_t whole = floor_pip(t);
+            fractions[j] = t - static_cast<double>(whole);
+            rows[j] = wrap.any(whole);
+        }
+        for (std::size_t j = 0; j < m; ++j) {
+            const std::size_t i0 = static_cast<std::size_t>(rows[j]);
+            const double f = fractions[j];
+            double* dst = out + 3 * (start + j);
+            const double* r0 = y + 3 * i0;
+            if (f == 0.0) {
+                dst[0] = r0[0];
+                dst[1] = r0[1];
+                dst[2] = r0[2];
+                continue;
+            }
+            if (k == nullptr) {
+                const double* r1 = y + 3 * (rows[j] == last ? 0 : i0 + 1);
+                dst[0] = linear(r0[0], r1[0], f);
+                dst[1] = linear(r0[1], r1[1], f);
+                dst[2] = linear(r0[2], r1[2], f);
+                continue;
+            }
+            const double* q = k + kCubic3 * i0;
+            Lanes4 a, b, c, d;
+            __builtin_memcpy(&a, q, sizeof a);
+            __builtin_memcpy(&b, q + 4, sizeof b);
+            __builtin_memcpy(&c, q + 8, sizeof c);
+            __builtin_memcpy(&d, q + 12, sizeof d);
+            const Lanes4 ft = {f, f, f, f};
+            const Lanes4 half = {0.5, 0.5, 0.5, 0.5};
+            const Lanes4 v = half * (a + b * ft + c * ft * ft + d * ft * ft * ft);
+            dst[0] = unit(v[0]);
+            dst[1] = unit(v[1]);
+            dst[2] = unit(v[2]);
+        }
+    }
+}
+
+// A looping table with its monotone tangents or its cubic's coefficients
+// (each filled when that reading is wanted).
 struct Cycle {
     int rows = 0;
     int cols = 0;
     std::vector<double> y;
     std::vector<double> m;
+    std::vector<double> k;
     Wrap wrap{1};
 
     Cycle() = default;
-    Cycle(const double* data, int rows_, int cols_, bool with_tangents)
+    Cycle(const double* data, int rows_, int cols_, Mode mode)
         : rows(rows_), cols(cols_), y(data, data + static_cast<std::size_t>(rows_) * cols_), wrap(rows_) {
-        if (with_tangents) {
+        if (mode == Mode::kMonotone) {
             fill_tangents();
+        } else if (mode == Mode::kCubic) {
+            k = cols == 3 ? cubic_table3(y.data(), rows) : cubic_table(y.data(), rows, cols);
         }
     }
 
@@ -120,27 +306,58 @@ struct Cycle {
     }
 };
 
-// Reads a looping table at pip t (finite, |t| below 2^62) into
-// out[0..cols). With smooth and no stored tangents, the tangents are formed
-// from the four rows around t.
-inline void read_cycle(const double* y, const double* m, const Wrap& wrap, int cols, double t, bool smooth,
+// The rows around a fractional pip of a looping table: row i0 = floor(t)
+// wrapped, f = t - floor(t).
+struct Place {
+    int i0;
+    double f;
+};
+
+inline Place place_in(const Wrap& wrap, double t) {
+    const std::int64_t k = floor_pip(t);
+    return {wrap.any(k), t - static_cast<double>(k)};
+}
+
+// Reads a looping table at pip t (finite, |t| below 2^62) into out[0..cols),
+// COLS columns when COLS > 0 (a loop the compiler unrolls), else cols. `m` is
+// the table's monotone tangents in the monotone mode, its cubic's
+// coefficients in the cubic mode (cubic_table3 for COLS == 3, else
+// cubic_table), or null: then they are formed from the four rows around t, to
+// the same values.
+template <int COLS = 0>
+inline void read_cycle(const double* y, const double* m, const Wrap& wrap, int cols_, double t, Mode mode,
                        double* out) {
+    if (COLS == 3 && mode == Mode::kCubic && m != nullptr) {
+        read_cubic3_one(y, m, wrap, t, out);
+        return;
+    }
+    const std::size_t c = COLS > 0 ? static_cast<std::size_t>(COLS) : static_cast<std::size_t>(cols_);
     const int rows = wrap.n;
-    // floor(t) by truncation, corrected without a branch on t's sign
-    std::int64_t k = static_cast<std::int64_t>(t);
-    k -= static_cast<std::int64_t>(static_cast<double>(k) > t);
-    const double f = t - static_cast<double>(k);
-    const int i0 = wrap.any(k);
-    const std::size_t c = static_cast<std::size_t>(cols);
+    const Place at = place_in(wrap, t);
+    const int i0 = at.i0;
+    const double f = at.f;
     const double* r0 = y + i0 * c;
     if (f == 0.0) {
         for (std::size_t a = 0; a < c; ++a) out[a] = r0[a];
         return;
     }
+    if (mode == Mode::kCubic && m != nullptr) {
+        const double* k = m + i0 * c * 4;
+        for (std::size_t a = 0; a < c; ++a) out[a] = cubic_at(k[4 * a], k[4 * a + 1], k[4 * a + 2], k[4 * a + 3], f);
+        return;
+    }
     const int i1 = i0 + 1 == rows ? 0 : i0 + 1;
     const double* r1 = y + i1 * c;
-    if (!smooth) {
+    if (mode == Mode::kLinear) {
         for (std::size_t a = 0; a < c; ++a) out[a] = linear(r0[a], r1[a], f);
+        return;
+    }
+    const int ip = i0 == 0 ? rows - 1 : i0 - 1;
+    const int i2 = i1 + 1 == rows ? 0 : i1 + 1;
+    const double* rp = y + ip * c;
+    const double* r2 = y + i2 * c;
+    if (mode == Mode::kCubic) {
+        for (std::size_t a = 0; a < c; ++a) out[a] = catmull_rom(rp[a], r0[a], r1[a], r2[a], f);
         return;
     }
     if (m != nullptr) {
@@ -149,14 +366,34 @@ inline void read_cycle(const double* y, const double* m, const Wrap& wrap, int c
         for (std::size_t a = 0; a < c; ++a) out[a] = hermite(r0[a], r1[a], t0[a], t1[a], f);
         return;
     }
-    const int ip = i0 == 0 ? rows - 1 : i0 - 1;
-    const int i2 = i1 + 1 == rows ? 0 : i1 + 1;
-    const double* rp = y + ip * c;
-    const double* r2 = y + i2 * c;
     for (std::size_t a = 0; a < c; ++a) {
         const double d0 = r0[a] - rp[a], d1 = r1[a] - r0[a], d2 = r2[a] - r1[a];
         out[a] = hermite(r0[a], r1[a], monotone_tangent(d0, d1), monotone_tangent(d1, d2), f);
     }
+}
+
+// A procedural rudiment read by its own rule at pip t (finite, |t| below
+// 2^62): `at` is the rule over [0, period), period a power of two. A whole t
+// returns row (its rule at the whole pip, which the cycle holds bit for bit).
+template <class Rule>
+inline void read_rule(const Rule& at, int period, const double* rows, double t, double* out) {
+    const std::int64_t k = floor_pip(t);
+    const double f = t - static_cast<double>(k);
+    const std::int64_t r = k & static_cast<std::int64_t>(period - 1);
+    if (f == 0.0) {
+        const double* row = rows + 3 * r;
+        out[0] = row[0];
+        out[1] = row[1];
+        out[2] = row[2];
+        return;
+    }
+    // f can round up to 1 just below a whole pip: then p is the next whole pip.
+    const double p0 = static_cast<double>(r) + f;
+    const double p = p0 >= static_cast<double>(period) ? p0 - static_cast<double>(period) : p0;
+    const auto v = at(p);
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
 }
 
 }  // namespace velmora_kit

@@ -34,6 +34,8 @@
 #include <velmora/patterns.hpp>
 #include <velmora/time.hpp>
 
+#include "../core/rudiment_rules.hpp"
+#include "interp.hpp"
 #include "kit.hpp"
 
 namespace py = pybind11;
@@ -58,9 +60,11 @@ constexpr std::int64_t kMaxPip = std::numeric_limits<std::int32_t>::max();
 // Cycles
 
 // The rows (x, y, z) of pips 0 to period - 1 of one pattern, never changed
-// after it is built.
+// after it is built; a procedural built-in also names its rule (its index in
+// rules::kRules), by which the smooth reading evaluates it between its rows.
 struct Cycle {
     std::vector<double> rows;  // 3 * period values
+    int rule = -1;
     int period() const noexcept { return static_cast<int>(rows.size() / 3); }
 };
 
@@ -583,9 +587,10 @@ py::array run(py::handle pips, py::handle out, bool float32, const Answer& answe
 
 py::array gather(const Cycle& cycle, py::handle pips, py::handle out, bool float32) {
     const double* data = cycle.rows.data();
-    const int period = cycle.period();
-    return run(pips, out, float32, [data, period](Rows& rows, std::size_t k, std::int32_t pip) {
-        rows.put(k, data + 3 * static_cast<std::size_t>(velmora::wrap_pip(pip, period)));
+    // wrap_pip's result without its division and without a branch on the pip's sign.
+    const velmora_kit::Wrap wrap(cycle.period());
+    return run(pips, out, float32, [data, &wrap](Rows& rows, std::size_t k, std::int32_t pip) {
+        rows.put(k, data + 3 * static_cast<std::size_t>(wrap.row(pip)));
     });
 }
 
@@ -605,6 +610,7 @@ PYBIND11_MODULE(_native, m) {
     py::class_<Cycle>(m, "Cycle", py::buffer_protocol())
         .def(py::init(&cycle_from_rows), py::arg("rows"))
         .def_property_readonly("period", &Cycle::period)
+        .def_readonly("rule", &Cycle::rule)
         .def_buffer([](Cycle& c) {
             return py::buffer_info(c.rows.data(), sizeof(double), py::format_descriptor<double>::format(), 2,
                                    {static_cast<py::ssize_t>(c.period()), py::ssize_t{3}},
@@ -616,7 +622,9 @@ PYBIND11_MODULE(_native, m) {
     m.def("library_period", &library_period, py::arg("library"), py::arg("name"));
     m.def("builtin_cycle",
           [](std::string_view name) {
-              return make_cycle(builtin_period(name), [name](int pip) { return velmora::sample(name, pip); });
+              Cycle c = make_cycle(builtin_period(name), [name](int pip) { return velmora::sample(name, pip); });
+              c.rule = velmora::rules::find_rule(name);
+              return c;
           },
           py::arg("name"));
     m.def("library_cycle",

@@ -7,7 +7,9 @@
 //   with x = (p - start) / blend in between,
 // and each voice covers the older ones by its weight: a layer's value is
 //   sum over voices k of w_k * prod_{j newer than k} (1 - w_j) * gain_k * value_k(p).
-// A restarted voice reads its pattern at p - start, the others at p. The
+// A restarted voice reads its pattern at p - start, the others at p, between
+// rows as the mixer's mode says (interp.hpp); in the cubic mode a procedural
+// built-in (a cycle that names its rule) is read by its rule instead. The
 // layers are summed and every axis then limited to [-1, 1]. Sums start from
 // -0.0, so a single voice of gain 1 passes its pattern's value through bit for
 // bit (negative zeros included).
@@ -28,6 +30,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include "../core/rudiment_rules.hpp"
 #include "arrays.hpp"
 #include "interp.hpp"
 #include "kit.hpp"
@@ -40,6 +43,7 @@ namespace {
 
 struct Voice {
     std::shared_ptr<const Cycle> cycle;  // null: silence
+    const velmora::rules::Rule* rule = nullptr;  // read by this rule instead (cubic mode only)
     double gain = 1.0;
     double start = 0.0;
     double blend = 0.0;
@@ -84,11 +88,11 @@ double seconds_of(py::handle h) {
 
 class Mixer {
 public:
-    Mixer(bool smooth, bool constant, double bpm, double start_seconds)
-        : smooth_(smooth), constant_(constant), bpm_(bpm), start_seconds_(start_seconds), now_(start_seconds) {}
+    Mixer(int mode, bool constant, double bpm, double start_seconds)
+        : mode_(checked_mode(mode)), constant_(constant), bpm_(bpm), start_seconds_(start_seconds), now_(start_seconds) {}
 
     double now() const { return now_; }
-    bool smooth() const { return smooth_; }
+    int mode() const { return static_cast<int>(mode_); }
 
     // Adds a voice to `layer`: the layer's changes that start at or after
     // `start` are cancelled, and the voices fully covered at `now_pip` dropped.
@@ -100,7 +104,13 @@ public:
             if (c.rows == 0 || c.rows > 65535 || c.cols != 3) {
                 throw py::value_error("cycle must have 1 to 65535 rows of 3 columns");
             }
-            v.cycle = std::make_shared<const Cycle>(c.data, static_cast<int>(c.rows), 3, smooth_);
+            v.cycle = std::make_shared<const Cycle>(c.data, static_cast<int>(c.rows), 3, mode_);
+            // A built-in's cycle names its procedural rule, if it has one.
+            const int rule = py::hasattr(cycle, "rule") ? cycle.attr("rule").cast<int>() : -1;
+            if (rule >= 0 && rule < velmora::rules::kRuleCount && mode_ == Mode::kCubic &&
+                static_cast<int>(c.rows) == velmora::rules::kRules[rule].period) {
+                v.rule = &velmora::rules::kRules[rule];
+            }
         }
         // A start of -inf (a layer's first pattern, cut in) plays from the start of time.
         if (!std::isfinite(gain) || !(std::isfinite(start) || (start < 0.0 && !restart && blend == 0.0)) ||
@@ -200,6 +210,11 @@ public:
     }
 
 private:
+    static Mode checked_mode(int mode) {
+        if (mode < 0 || mode > 2) throw py::value_error("mode must be 0 (linear), 1 (cubic) or 2 (monotone)");
+        return static_cast<Mode>(mode);
+    }
+
     void require_clock() const {
         if (!constant_ && !map_) throw py::type_error("this mixer has no clock of its own");
     }
@@ -225,9 +240,14 @@ private:
                 if (w == 0.0) continue;
                 if (it->cycle) {
                     const Cycle& c = *it->cycle;
+                    const double at = it->restart ? p - it->start : p;
                     double v[3];
-                    read_cycle(c.y.data(), smooth_ ? c.m.data() : nullptr, c.wrap, 3, it->restart ? p - it->start : p,
-                               smooth_, v);
+                    if (it->rule != nullptr) {
+                        read_rule(it->rule->at, it->rule->period, c.y.data(), at, v);
+                    } else {
+                        read_cycle<3>(c.y.data(), mode_ == Mode::kMonotone ? c.m.data() : c.k.data(), c.wrap, 3,
+                                      at, mode_, v);
+                    }
                     const double g = (w * remaining) * it->gain;
                     sum[0] += g * v[0];
                     sum[1] += g * v[1];
@@ -243,7 +263,7 @@ private:
         }
     }
 
-    bool smooth_;
+    Mode mode_;
     bool constant_;
     double bpm_;
     double start_seconds_;
@@ -257,10 +277,10 @@ private:
 
 void register_player(py::module_& m) {
     py::class_<Mixer>(m, "Mixer")
-        .def(py::init<bool, bool, double, double>(), py::arg("smooth"), py::arg("constant"), py::arg("bpm"),
+        .def(py::init<int, bool, double, double>(), py::arg("mode"), py::arg("constant"), py::arg("bpm"),
              py::arg("start_seconds"))
         .def_property_readonly("now", &Mixer::now)
-        .def_property_readonly("smooth", &Mixer::smooth)
+        .def_property_readonly("mode", &Mixer::mode)
         .def("add", &Mixer::add, py::arg("layer"), py::arg("cycle"), py::arg("gain"), py::arg("start"),
              py::arg("blend"), py::arg("restart"), py::arg("now_pip"))
         .def("voices", &Mixer::voices, py::arg("layer"))

@@ -1,7 +1,8 @@
 """The continuous rules behind some built-in patterns, evaluated at fractional pips.
 
 Used to measure how closely a pattern read between its rows follows the motion its rows were
-taken from: the eight motion rudiments (their formulas), the closed curves of the `path_` family,
+taken from: the eight motion rudiments (their formulas), the seven drum rudiments (their stroke
+lists and envelope), the closed curves of the `path_` family,
 the atlas polar curves and harmonic orbits. Each rule gives an (n, 3) array for an array of
 fractional pips. Tables normalised to 0.82 over their rows are matched by one scale factor fitted
 to the stored rows (the stored values are those rows rounded to 12 decimals).
@@ -70,6 +71,46 @@ def _procedural(name, p):
         e = _e(t)
         return _xy((xs[s + 1] - xs[s]) * e + xs[s], (ys[s + 1] - ys[s]) * e + ys[s])
     return None
+
+
+# (start, hand, amplitude, length) of every stroke, and the period.
+DRUMS = {
+    "single_stroke_roll": (64, [(0, 1, 0.92, 8), (8, -1, 0.92, 8), (16, 1, 0.92, 8), (24, -1, 0.92, 8),
+                                (32, 1, 0.92, 8), (40, -1, 0.92, 8), (48, 1, 0.92, 8), (56, -1, 0.92, 8)]),
+    "double_stroke_roll": (64, [(0, 1, 0.88, 8), (8, 1, 0.72, 8), (16, -1, 0.88, 8), (24, -1, 0.72, 8),
+                                (32, 1, 0.88, 8), (40, 1, 0.72, 8), (48, -1, 0.88, 8), (56, -1, 0.72, 8)]),
+    "multiple_bounce_roll": (64, [(0, 1, 0.92, 6), (6, 1, 0.68, 6), (12, 1, 0.48, 6), (18, 1, 0.32, 6),
+                                  (32, -1, 0.92, 6), (38, -1, 0.68, 6), (44, -1, 0.48, 6), (50, -1, 0.32, 6)]),
+    "single_paradiddle": (128, [(0, 1, 1.0, 8), (8, -1, 0.72, 8), (16, 1, 0.72, 8), (24, 1, 0.72, 8),
+                                (32, -1, 1.0, 8), (40, 1, 0.72, 8), (48, -1, 0.72, 8), (56, -1, 0.72, 8),
+                                (64, 1, 1.0, 8), (72, -1, 0.72, 8), (80, 1, 0.72, 8), (88, 1, 0.72, 8),
+                                (96, -1, 1.0, 8), (104, 1, 0.72, 8), (112, -1, 0.72, 8), (120, -1, 0.72, 8)]),
+    "flam": (64, [(0, -1, 0.34, 10), (5, 1, 0.9, 14), (32, 1, 0.34, 10), (37, -1, 0.9, 14)]),
+    "drag": (64, [(0, -1, 0.28, 8), (5, -1, 0.32, 8), (10, 1, 0.88, 14),
+                  (32, 1, 0.28, 8), (37, 1, 0.32, 8), (42, -1, 0.88, 14)]),
+    "five_stroke_roll": (128, [(0, 1, 0.72, 9), (8, 1, 0.62, 9), (16, -1, 0.72, 9), (24, -1, 0.62, 9),
+                               (36, 1, 1.0, 14), (64, -1, 0.72, 9), (72, -1, 0.62, 9), (80, 1, 0.72, 9),
+                               (88, 1, 0.62, 9), (100, -1, 1.0, 14)]),
+}
+def drum(name, u):
+    """The stroke envelope at real pips u: a sin^2 bump per sounding stroke, x by hand, y down by 0.72."""
+    period, strokes = DRUMS[name]
+    c = np.mod(u, period)
+    sx = np.zeros_like(c)
+    sy = np.zeros_like(c)
+    for start, hand, amplitude, length in strokes:
+        d = np.mod(c - start, period)
+        b = np.sin(d / length * math.pi)
+        w = np.where(d < length, amplitude * b * b, 0.0)
+        sx += hand * w
+        sy -= 0.72 * w
+    return np.stack([np.clip(sx, -1, 1), np.clip(sy, -1, 1), np.zeros_like(c)], axis=1)
+
+
+def procedural(name, p):
+    """Any of the fifteen procedural rudiments at real pips p, as an (n, 3) array."""
+    p = np.asarray(p, dtype=np.float64)
+    return drum(name, p) if name in DRUMS else _procedural(name, p)
 
 
 def _path(name, p, n):

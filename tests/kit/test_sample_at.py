@@ -1,4 +1,5 @@
-"""sample_at: patterns read between their rows; bit for bit on whole pips, monotone between them."""
+"""sample_at: patterns read between their rows; bit for bit on whole pips; the Catmull-Rom cubic, the
+monotone cubic and straight lines between them."""
 import math
 
 import numpy as np
@@ -14,6 +15,9 @@ from velmora_kit import batch, sample_at
 from report import assert_close
 
 NAMES = [e["name"] for e in velmora.catalogue()]
+PROCEDURAL = {"bounce", "sway", "circle", "figure_eight", "step_touch", "box_step", "helix", "clay_background",
+              "single_stroke_roll", "double_stroke_roll", "multiple_bounce_roll", "single_paradiddle", "flam", "drag",
+              "five_stroke_roll"}
 WHOLE = [0, 1, -1, 63, 64, 1000, -777, 2**31 - 1, -(2**31)]
 
 
@@ -39,16 +43,19 @@ def test_every_builtin_at_whole_pips_is_its_own_row(cycles, copies):
         pips = np.array(WHOLE, dtype=np.float64)
         want = module_rows(lambda p: velmora.sample(name, p), WHOLE)
         between = np.concatenate([pips, pips[:-2] + 0.5])
-        got = sample_at(name, between, smooth=True)
-        assert got[:len(WHOLE)].tobytes() == want.tobytes(), name  # negative zeros included
-        # between rows a name reads as its cycle does (the property test below runs on the cycles)
-        assert got.tobytes() == sample_at(own, between, smooth=True).tobytes(), name
+        for smooth in (True, "monotone"):
+            got = sample_at(name, between, smooth=smooth)
+            assert got[:len(WHOLE)].tobytes() == want.tobytes(), (name, smooth)  # negative zeros included
+            # between rows a table reads as its cycle does (the property tests run on the cycles); a
+            # procedural rudiment reads by its rule (test_procedural_fractional.py), except monotone
+            if smooth == "monotone" or name not in PROCEDURAL:
+                assert got.tobytes() == sample_at(own, between, smooth=smooth).tobytes(), (name, smooth)
         assert rows.tobytes() == module_rows(lambda p: velmora.sample(name, p), range(rows.shape[0])).tobytes()
 
 
 @pytest.mark.parametrize("name", ["bounce", "circle", "step_touch", "clay_background", "helix", "single_paradiddle",
                                   "lfo_breathe", "path_rose_5", NAMES[-1]])
-@pytest.mark.parametrize("smooth", [False, True])
+@pytest.mark.parametrize("smooth", [False, True, "monotone"])
 def test_scalar_forms(name, smooth):
     for p in WHOLE:
         want = velmora.sample(name, p).as_tuple()
@@ -67,7 +74,7 @@ def test_caller_pattern_library_name_and_iterables():
     lib = velmora.PatternLibrary([own])
     pips = [0, 1, 2, 3, -1, -2, 2**31 - 1, -(2**31)]
     want = module_rows(own.sample, pips)
-    for smooth in (False, True):
+    for smooth in (False, True, "monotone"):
         assert sample_at(own, np.array(pips, dtype=float), smooth=smooth).tobytes() == want.tobytes()
         assert sample_at("own", pips, smooth=smooth, library=lib).tobytes() == want.tobytes()
         assert sample_at("own", (p for p in pips), smooth=smooth, library=lib).tobytes() == want.tobytes()
@@ -76,6 +83,41 @@ def test_caller_pattern_library_name_and_iterables():
     # linear halfway, wrapping across the seam from the last row to the first
     assert sample_at(own, [0.5, 2.5, -0.5]).tolist() == [[0.25, 0.0, 0.125], [-0.25, 0.5, 0.5], [-0.25, 0.5, 0.5]]
     assert sample_at(own, np.array([], dtype=float)).shape == (0, 3)
+
+
+# (rows of x, pip, Catmull-Rom): 0.5 (2 p1 + (p2 - p0) f + (2 p0 - 5 p1 + 4 p2 - p3) f^2
+# + (3 p1 - p0 - 3 p2 + p3) f^3), rows wrapped around the loop, limited to [-1, 1].
+@pytest.mark.parametrize("xs, pip, cubic", [
+    ([0.0, 1.0], 0.5, 0.5),                             # p0 = p2 = 1, p1 = p3 = 0: 0.5 (1.5 - 0.5)
+    ([0.0, 0.25, 0.5, 0.75], 1.5, 0.375),               # rows on a line: the line itself
+    ([-1.0, -0.5, 0.5, 1.0], 1.25, -0.2734375),         # 0.5 (-1 + 0.375 + 0.09375 - 0.015625)
+    ([0.0, 0.0, 0.0, 1.0, 0.5, 0.25], 1.5, -0.0625),    # three held rows before an attack dip
+    ([0.0, 0.0, 0.0, 1.0, 0.5, 0.25], 0.5, -0.015625),  # p0 is the last row, 0.25
+    ([0.1, 0.1, 0.1, 0.1, 1.0], 1.5, 0.1),              # four equal rows: exactly held
+    ([0.1, 0.1, 0.1, 0.1, 1.0], 1.0 + 2**-30, 0.1),
+    ([0.5, 1.0, 0.8, 0.0], 1.25, 1.0),                  # 1.01328125 limited to 1
+    ([-0.5, -1.0, -0.8, 0.0], 1.25, -1.0),
+])
+def test_catmull_rom_values(xs, pip, cubic):
+    own = velmora.SampledPattern("own", "", [(x, -x, 0.0) for x in xs])
+    got = sample_at(own, pip, smooth=True)
+    assert got[0] == pytest.approx(cubic, abs=1e-15), f"x at pip {pip} of rows {xs}: {got[0]!r}, expected {cubic!r}"
+    assert got[1] == pytest.approx(-cubic, abs=1e-15), f"y at pip {pip} of rows {xs}: {got[1]!r}, expected {-cubic!r}"
+    if len(set(xs[:4])) == 1:
+        assert got[0] == xs[0], f"held rows {xs[:4]} read as {got[0]!r} at pip {pip}"
+
+
+def test_held_stretches_stay_exactly_held():
+    rng = np.random.default_rng(7)
+    held = rng.uniform(-1, 1, 200)
+    rows = np.repeat(held, 4)   # every value held over four rows
+    own = velmora.SampledPattern("own", "", np.stack([rows, rows[::-1], np.zeros_like(rows)], axis=1).tolist())
+    t = np.arange(rows.size).reshape(-1, 4)[:, :3].ravel() + rng.uniform(0, 1, 3 * held.size)
+    inside = np.floor(t).astype(int) % 4 == 1      # rows i - 1 .. i + 2 all in one held run
+    v = sample_at(own, t[inside], smooth=True)
+    want = rows[np.floor(t[inside]).astype(int)]
+    bad = np.flatnonzero(v[:, 0] != want)
+    assert bad.size == 0, f"held rows left at pips {t[inside][bad[:5]]}: {v[bad[:5], 0]}, expected {want[bad[:5]]}"
 
 
 # (rows of x, pip, linear, smooth): the monotone cubic's values at unit spacing.
@@ -92,15 +134,15 @@ def test_caller_pattern_library_name_and_iterables():
 def test_interpolated_values(xs, pip, linear, smooth):
     own = velmora.SampledPattern("own", "", [(x, 0.0, 0.0) for x in xs])
     assert sample_at(own, pip)[0] == linear
-    assert sample_at(own, pip, smooth=True)[0] == pytest.approx(smooth, abs=1e-15)
+    assert sample_at(own, pip, smooth="monotone")[0] == pytest.approx(smooth, abs=1e-15)
 
 
-def test_smooth_curve_has_a_continuous_slope_and_never_rings():
+def test_monotone_curve_has_a_continuous_slope_and_never_rings():
     # a drum-like stroke: held, a sharp attack, a decay, a hold, a negative swing
     xs = [0, 0, 0, 1, 0.6, 0.35, 0.2, 0.2, 0.2, -0.5, -1, -0.7, -0.1, 0, 0, 0]
     own = velmora.SampledPattern("own", "", [(x, -x, 0.0) for x in xs])
     t = np.arange(0, len(xs), 1 / 256)
-    v = sample_at(own, t, smooth=True)
+    v = sample_at(own, t, smooth="monotone")
     rows = np.array(xs)
     i = np.floor(t).astype(int)
     a, b = rows[i], rows[(i + 1) % len(xs)]
@@ -115,21 +157,21 @@ def test_smooth_curve_has_a_continuous_slope_and_never_rings():
     # the slope is continuous across every row: left and right differences agree
     h = 1e-6
     for k in range(len(xs)):
-        left = (sample_at(own, k, smooth=True)[0] - sample_at(own, (k - h) % len(xs), smooth=True)[0]) / h
-        right = (sample_at(own, k + h, smooth=True)[0] - sample_at(own, k, smooth=True)[0]) / h
+        left = (sample_at(own, k, smooth="monotone")[0] - sample_at(own, (k - h) % len(xs), smooth="monotone")[0]) / h
+        right = (sample_at(own, k + h, smooth="monotone")[0] - sample_at(own, k, smooth="monotone")[0]) / h
         assert left == pytest.approx(right, abs=1e-4), k
 
 
 @settings(max_examples=10, deadline=None)
 @given(pips=hnp.arrays(np.float64, 16, elements=st.floats(-(2**31), 2**31 - 1, allow_nan=False)))
-def test_every_builtin_between_rows_stays_between_them(copies, pips):
+def test_every_builtin_between_rows_stays_between_them_linear_and_monotone(copies, pips):
     pips = np.concatenate([pips, pips % 1024])  # and some near the start of every cycle
     below = np.floor(pips).astype(np.int64)
     above = np.minimum(below + 1, 2**31 - 1)
     for name, own in zip(NAMES, copies):
         a, b = batch.sample(own, below), batch.sample(own, above)
         lo, hi = np.minimum(a, b), np.maximum(a, b)
-        for smooth in (False, True):
+        for smooth in (False, "monotone"):
             v = sample_at(own, pips, smooth=smooth)
             bad = (v < lo) | (v > hi) | (np.abs(v) > 1.0)
             if bad.any():
@@ -144,15 +186,22 @@ RECORDING = velmora.SampledRecording("take", ["pan", "tilt"], [(0.0, 0.1), (0.2,
                                      bpm=120, start_pip=10)
 
 
-@pytest.mark.parametrize("smooth", [False, True])
+@pytest.mark.parametrize("smooth", [False, True, "monotone"])
 def test_recording_inside_its_span(smooth):
     for p in range(10, 14):
         assert sample_at(RECORDING, p, smooth=smooth) == RECORDING.sample(p)
         assert sample_at(RECORDING, float(p), smooth=smooth) == RECORDING.sample(p)
     got = sample_at(RECORDING, [10.5, 11.5, 12.5, 13.0, 10.0], smooth=smooth)
     assert got.shape == (5, 2)
-    if not smooth:
+    if smooth is False:
         assert got[:3].tolist() == [[0.1, 0.2], [0.30000000000000004, 0.6000000000000001], [0.7, 0.9]]
+    elif smooth is True:
+        # the end rows stand in for the missing neighbours: at 10.5 pan reads rows (0, 0, 0.2, 0.4),
+        # 0.5 (0.2 / 2 + 0.4 / 4 - 0.2 / 8) = 0.0875, and tilt (0.1, 0.1, 0.3, 0.9),
+        # 0.5 (0.2 + 0.2 / 2 + 0 / 4 + 0.2 / 8) = 0.1625
+        assert got[0].tolist() == pytest.approx([0.0875, 0.1625], abs=1e-15)
+        # at 12.5, tilt's rows 0.3, 0.9, 0.9 and the repeated end row 0.9: 0.5 (1.8 + 0.3 - 0.3 + 0.075)
+        assert got[2, 1] == pytest.approx(0.9375, abs=1e-15) and 0.2 < got[1, 0] < 0.4
     else:
         # ends take their one secant as tangent; the held tilt (0.9, 0.9) stays held
         assert got[2, 1] == 0.9 and 0.2 < got[1, 0] < 0.4

@@ -1,0 +1,244 @@
+// The rules of the fifteen procedural rudiments as functions of a real pip.
+//
+// Each rule takes p, the pip already reduced into [0, period) (a whole number
+// for the library's own rudiments, any real in that range for the kit's
+// fractional reading), and returns the offset there. The integer rudiments of
+// motion.cpp and drums.cpp are these very functions called with a whole p, so
+// the two readings cannot drift apart: at a whole p every operation below is
+// the one that fixes the rudiment's result bit for bit (a whole p converted to
+// double and the integer arithmetic it replaces give the same values), and
+// between whole pips the same expressions run on the fractional p.
+//
+// Every operation is written in the order that fixes its result; do not
+// rearrange the arithmetic.
+#pragma once
+
+#include <velmora/time.hpp>
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <string_view>
+
+namespace velmora {
+namespace rules {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kFourPi = 12.566370614359172;
+constexpr double kHalfPi = 1.5707963267948966;
+
+// Smoothstep in the form (3 - 2t) t^2, placed as (to - from) * e + from.
+inline double ease(double t) { return (3.0 - (t + t)) * (t * t); }
+inline double place(double from, double to, double e) { return (to - from) * e + from; }
+
+// ---------------------------------------------------------------------------
+// Motion rudiments
+
+inline constexpr std::array<std::array<double, 2>, 4> kStepTouchTargets{{
+    {-1.0, 0.0}, {0.0, 1.0}, {1.0, 0.0}, {0.0, -1.0}}};
+
+inline constexpr std::array<std::array<double, 2>, 4> kBoxCorners{{
+    {-1.0, -1.0}, {1.0, -1.0}, {1.0, 1.0}, {-1.0, 1.0}}};
+
+struct Keyframe {
+    int pip;
+    double x;
+    double y;
+};
+
+inline constexpr std::array<Keyframe, 14> kClayKeyframes{{
+    {0, 0.0 / 14.0, 0.0},
+    {23, 2.0 / 14.0, -0.1},
+    {33, 13.0 / 14.0, -0.8},
+    {49, 5.0 / 14.0, -0.4},
+    {87, -3.0 / 14.0, 0.2},
+    {100, -14.0 / 14.0, 0.9},
+    {118, -5.0 / 14.0, 0.5},
+    {154, 1.0 / 14.0, 0.0},
+    {169, 12.0 / 14.0, 1.0},
+    {187, 4.0 / 14.0, 0.5},
+    {215, -2.0 / 14.0, -0.2},
+    {228, -10.0 / 14.0, -0.9},
+    {243, -3.0 / 14.0, -0.3},
+    {256, 0.0 / 14.0, 0.0},
+}};
+
+constexpr int kClayPeriod = 256;
+
+inline Offset3 bounce(double p) noexcept { return {1.0 - (std::fabs((p * 0.015625) - 0.5) * 4.0), 0.0, 0.0}; }
+
+inline Offset3 sway(double p) noexcept { return {std::sin((p * 0.0078125) * kTwoPi), 0.0, 0.0}; }
+
+inline Offset3 circle(double p) noexcept {
+    const double a = ((p * 0.015625) * kTwoPi) - kHalfPi;
+    return {std::cos(a), std::sin(a), 0.0};
+}
+
+inline Offset3 figure_eight(double p) noexcept {
+    const double a = (p * 0.0078125) * kTwoPi;
+    return {std::sin(a), std::sin(a + a), 0.0};
+}
+
+// p in [0, 128): segment p / 32 and t its place within it; for a whole p,
+// p - 32 * segment is p mod 32 exactly.
+inline Offset3 step_touch(double p) noexcept {
+    const int segment = static_cast<int>(p * 0.03125);
+    const auto& seg = kStepTouchTargets[static_cast<std::size_t>(segment)];
+    const double t = (p - static_cast<double>(segment * 32)) * 0.03125;
+    const double e = ease(t);
+    return {place(seg[0], seg[1], e), -(std::sin(t * kPi) * 0.35), 0.0};
+}
+
+// p in [0, 256): side p / 64, t its place along the side.
+inline Offset3 box_step(double p) noexcept {
+    const int side = static_cast<int>(p * 0.015625);
+    const auto& from = kBoxCorners[static_cast<std::size_t>(side)];
+    const auto& to = kBoxCorners[static_cast<std::size_t>((side + 1) % 4)];
+    const double t = (p - static_cast<double>(side * 64)) * 0.015625;
+    const double e = ease(t);
+    return {place(from[0], to[0], e), place(from[1], to[1], e), 0.0};
+}
+
+inline Offset3 helix(double p) noexcept {
+    const double t = p * 0.00390625;
+    const double a = t * kFourPi;
+    return {std::cos(a), std::sin(a), std::sin(t * kTwoPi)};
+}
+
+// p in [0, 256): the eased segment between the clay keyframes around p. A p
+// on a keyframe's pip ends the segment that reaches it (t = 1), as the rows of
+// the clay table do.
+inline Offset3 clay_background(double p) noexcept {
+    std::size_t s = 0;
+    while (p > static_cast<double>(kClayKeyframes[s + 1].pip)) {
+        ++s;
+    }
+    const Keyframe& a = kClayKeyframes[s];
+    const Keyframe& b = kClayKeyframes[s + 1];
+    const double t = (p - static_cast<double>(a.pip)) / static_cast<double>(b.pip - a.pip);
+    const double e = ease(t);
+    return {place(a.x, b.x, e), place(a.y, b.y, e), 0.0};
+}
+
+// ---------------------------------------------------------------------------
+// Drum rudiments: constant stroke lists rendered by one envelope
+
+struct Stroke {
+    int start;         // pip within the cycle at which the swing begins
+    int hand;          // +1 right, -1 left: the sign of the x displacement
+    double amplitude;  // height of the sin^2 bump
+    int length;        // pips the swing lasts
+};
+
+// Sum of sin^2 bumps at c, the place in a cycle of `period` pips: x carries
+// the hand's sign, y always dips by 0.72 of the bump. A stroke that began late
+// in the previous cycle still sounds at its start. With c and every start in
+// [0, period), c - start lies in (-period, period), and adding the period to a
+// negative one is the reduction the whole pips make.
+inline Offset3 stroke_envelope(double c, int period, const Stroke* strokes, std::size_t count) noexcept {
+    double sx = 0.0;
+    double sy = 0.0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const Stroke& s = strokes[k];
+        const double since = c - static_cast<double>(s.start);
+        const double d = since < 0.0 ? since + static_cast<double>(period) : since;
+        if (d < static_cast<double>(s.length)) {
+            const double b = std::sin((d / static_cast<double>(s.length)) * kPi);
+            const double w = (s.amplitude * b) * b;
+            sy = sy - 0.72 * w;
+            sx = w * static_cast<double>(s.hand) + sx;
+        }
+    }
+    const auto limit = [](double v) { return v < -1.0 ? -1.0 : (v > 1.0 ? 1.0 : v); };
+    return {limit(sx), limit(sy), 0.0};
+}
+
+inline constexpr Stroke kSingleStrokeRoll[] = {
+    {0, +1, 0.92, 8}, {8, -1, 0.92, 8}, {16, +1, 0.92, 8}, {24, -1, 0.92, 8},
+    {32, +1, 0.92, 8}, {40, -1, 0.92, 8}, {48, +1, 0.92, 8}, {56, -1, 0.92, 8},
+};
+
+inline constexpr Stroke kDoubleStrokeRoll[] = {
+    {0, +1, 0.88, 8}, {8, +1, 0.72, 8}, {16, -1, 0.88, 8}, {24, -1, 0.72, 8},
+    {32, +1, 0.88, 8}, {40, +1, 0.72, 8}, {48, -1, 0.88, 8}, {56, -1, 0.72, 8},
+};
+
+inline constexpr Stroke kMultipleBounceRoll[] = {
+    {0, +1, 0.92, 6}, {6, +1, 0.68, 6}, {12, +1, 0.48, 6}, {18, +1, 0.32, 6},
+    {32, -1, 0.92, 6}, {38, -1, 0.68, 6}, {44, -1, 0.48, 6}, {50, -1, 0.32, 6},
+};
+
+inline constexpr Stroke kSingleParadiddle[] = {
+    {0, +1, 1.0, 8}, {8, -1, 0.72, 8}, {16, +1, 0.72, 8}, {24, +1, 0.72, 8},
+    {32, -1, 1.0, 8}, {40, +1, 0.72, 8}, {48, -1, 0.72, 8}, {56, -1, 0.72, 8},
+    {64, +1, 1.0, 8}, {72, -1, 0.72, 8}, {80, +1, 0.72, 8}, {88, +1, 0.72, 8},
+    {96, -1, 1.0, 8}, {104, +1, 0.72, 8}, {112, -1, 0.72, 8}, {120, -1, 0.72, 8},
+};
+
+inline constexpr Stroke kFlam[] = {
+    {0, -1, 0.34, 10}, {5, +1, 0.9, 14}, {32, +1, 0.34, 10}, {37, -1, 0.9, 14},
+};
+
+inline constexpr Stroke kDrag[] = {
+    {0, -1, 0.28, 8}, {5, -1, 0.32, 8}, {10, +1, 0.88, 14},
+    {32, +1, 0.28, 8}, {37, +1, 0.32, 8}, {42, -1, 0.88, 14},
+};
+
+inline constexpr Stroke kFiveStrokeRoll[] = {
+    {0, +1, 0.72, 9}, {8, +1, 0.62, 9}, {16, -1, 0.72, 9}, {24, -1, 0.62, 9}, {36, +1, 1.0, 14},
+    {64, -1, 0.72, 9}, {72, -1, 0.62, 9}, {80, +1, 0.72, 9}, {88, +1, 0.62, 9}, {100, -1, 1.0, 14},
+};
+
+template <std::size_t N>
+Offset3 render(double c, int period, const Stroke (&strokes)[N]) noexcept {
+    return stroke_envelope(c, period, strokes, N);
+}
+
+inline Offset3 single_stroke_roll(double p) noexcept { return render(p, 64, kSingleStrokeRoll); }
+inline Offset3 double_stroke_roll(double p) noexcept { return render(p, 64, kDoubleStrokeRoll); }
+inline Offset3 multiple_bounce_roll(double p) noexcept { return render(p, 64, kMultipleBounceRoll); }
+inline Offset3 single_paradiddle(double p) noexcept { return render(p, 128, kSingleParadiddle); }
+inline Offset3 flam(double p) noexcept { return render(p, 64, kFlam); }
+inline Offset3 drag(double p) noexcept { return render(p, 64, kDrag); }
+inline Offset3 five_stroke_roll(double p) noexcept { return render(p, 128, kFiveStrokeRoll); }
+
+// ---------------------------------------------------------------------------
+// The fifteen by name, for readers that pick a rule at run time
+
+struct Rule {
+    const char* name;
+    int period;  // a power of two: 64, 128 or 256
+    Offset3 (*at)(double) noexcept;
+};
+
+inline constexpr Rule kRules[] = {
+    {"bounce", 64, &bounce},
+    {"sway", 128, &sway},
+    {"circle", 64, &circle},
+    {"figure_eight", 128, &figure_eight},
+    {"step_touch", 128, &step_touch},
+    {"box_step", 256, &box_step},
+    {"helix", 256, &helix},
+    {"clay_background", kClayPeriod, &clay_background},
+    {"single_stroke_roll", 64, &single_stroke_roll},
+    {"double_stroke_roll", 64, &double_stroke_roll},
+    {"multiple_bounce_roll", 64, &multiple_bounce_roll},
+    {"single_paradiddle", 128, &single_paradiddle},
+    {"flam", 64, &flam},
+    {"drag", 64, &drag},
+    {"five_stroke_roll", 128, &five_stroke_roll},
+};
+
+constexpr int kRuleCount = static_cast<int>(sizeof(kRules) / sizeof(kRules[0]));
+
+// The index in kRules of the rudiment called `name`, or -1.
+inline int find_rule(std::string_view name) noexcept {
+    for (int k = 0; k < kRuleCount; ++k) {
+        if (name == kRules[k].name) return k;
+    }
+    return -1;
+}
+
+}  // namespace rules
+}  // namespace velmora

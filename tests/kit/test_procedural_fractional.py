@@ -1,0 +1,108 @@
+"""The fifteen procedural rudiments read smoothly are their own rules at the fractional pip.
+
+The rules are those of rules.py (the motion formulas, and the drum rudiments' stroke lists and
+envelope written again there). Both are evaluated with numpy at real pips and compared with ``sample_at(...,
+smooth=True)`` and the player, at random fractional pips and at the places where a rule changes
+its piece (segment and side boundaries, keyframes, stroke starts and ends), just before and after
+whole pips included.
+"""
+import math
+
+import numpy as np
+import pytest
+
+import rules
+import velmora
+from velmora_kit import Player, sample_at
+
+DRUMS = rules.DRUMS
+MOTION = {"bounce": 64, "sway": 128, "circle": 64, "figure_eight": 128, "step_touch": 128, "box_step": 256,
+          "helix": 256, "clay_background": 256}
+NAMES = list(MOTION) + list(DRUMS)
+
+
+def rule(name, u):
+    return rules.procedural(name, u)
+
+
+def period_of(name):
+    return DRUMS[name][0] if name in DRUMS else MOTION[name]
+
+
+def corners(name):
+    """Whole pips where the rule changes its piece: stroke starts and ends, segment sides, keyframes."""
+    if name in DRUMS:
+        period, strokes = DRUMS[name]
+        return sorted({s for s, *_ in strokes} | {(s + n) % period for s, _, _, n in strokes})
+    return {"step_touch": [0, 32, 64, 96], "box_step": [0, 64, 128, 192], "bounce": [0, 32],
+            "clay_background": [k[0] for k in rules.CLAY[:-1]]}.get(name, [0])
+
+
+def pips(name, rng):
+    period = period_of(name)
+    near = np.array([c + k * period + e for c in corners(name) for k in (-3, 0, 5)
+                     for e in (-1e-6, -1e-12, 1e-12, 1e-6, 0.5)])
+    return np.concatenate([
+        rng.uniform(-3 * period, 3 * period, 3000),
+        rng.uniform(-(2.0**31), 2.0**31 - 2, 1000),
+        rng.integers(-(2**31) + 1, 2**31 - 2, 500) + rng.choice([-1e-9, 1e-9, 0.25], 500),
+        near,
+    ])
+
+
+def worst_miss(name, u, got):
+    want = rule(name, u)
+    off = np.abs(got - want).max(axis=1)
+    j = int(np.argmax(off))
+    return off[j], f"{name} at pip {float(u[j])!r}: {got[j].tolist()}, expected the rule's {want[j].tolist()}"
+
+
+@pytest.mark.parametrize("name", NAMES)
+def test_smooth_reading_is_the_rule_at_fractional_pips(name):
+    u = pips(name, np.random.default_rng(sum(map(ord, name))))
+    off, where = worst_miss(name, u, sample_at(name, u, smooth=True))
+    assert off <= 1e-9, f"off the rule by {off:.3g}: {where}"
+    # one pip at a time answers the same, bit for bit
+    one = np.array([sample_at(name, float(p), smooth=True) for p in u[::97]])
+    assert one.tobytes() == sample_at(name, u[::97], smooth=True).tobytes(), name
+
+
+@pytest.mark.parametrize("name", NAMES)
+def test_whole_pips_are_the_rudiment_bit_for_bit(name):
+    period = period_of(name)
+    k = np.concatenate([np.arange(-period - 3, 2 * period + 3), [2**31 - 1, -(2**31), -(2**31) + 1]])
+    want = np.array([velmora.sample(name, int(p)).as_tuple() for p in k])
+    assert sample_at(name, k.astype(np.float64), smooth=True).tobytes() == want.tobytes(), name
+    # and the rudiment is its rule there too (the rows the table of rules.py was checked against)
+    assert np.abs(rule(name, k.astype(np.float64)) - want).max() <= 1e-12, name
+
+
+@pytest.mark.parametrize("name", ["circle", "step_touch", "clay_background", "flam", "five_stroke_roll"])
+@pytest.mark.parametrize("bpm", [90, 128.5, 174])
+def test_player_plays_the_rule(name, bpm):
+    t = np.arange(0, 8, 1 / 144)
+    p = Player(bpm)
+    p.play(name)
+    u = p.clock.pips(t)
+    off, where = worst_miss(name, u, p.offsets(t))
+    assert off <= 1e-9, f"the player at {bpm} bpm is off the rule by {off:.3g}: {where}"
+    # restarted on the next beat: the rule from its pip 0 at the change
+    q = Player(bpm)
+    q.play("sway")
+    q.offset(0.1)
+    change = q.play(name, at="beat", restart=True)
+    later = t[t >= change.start_seconds]
+    u = q.clock.pips(later) - change.start_pip
+    off, where = worst_miss(name, u, q.offsets(later))
+    assert off <= 1e-9, f"restarted, the player at {bpm} bpm is off the rule by {off:.3g}: {where}"
+
+
+def test_frame_steps_are_the_rules_where_rows_once_were_read():
+    # the figures the rows gave: bounce's frame steps 36 % off in smooth mode, the drums up to 41 %
+    for name in ("bounce", "single_stroke_roll", "flam", "drag"):
+        for fps, bpm in ((60, 90), (144, 128), (240, 174)):
+            u = np.arange(0, 2 * period_of(name), bpm * 64 / 60 / fps) + 0.37
+            d = np.diff(rule(name, u), axis=0)
+            got = np.diff(sample_at(name, u, smooth=True), axis=0)
+            share = np.linalg.norm(got - d, axis=1).max() / np.linalg.norm(d, axis=1).max()
+            assert share < 1e-8, f"{name} at {fps} fps, {bpm} bpm: frame steps off by {share * 100:.3g} %"
