@@ -244,11 +244,27 @@ def monotone_reference(rows, t):
     return h00 * rows[i] + h10 * m0 + h01 * rows[i + 1] + h11 * m1
 
 
+def catmull_rom_reference(rows, t):
+    """The recording's smooth curve at pip t (its rows from pip 0), written out independently: the
+    uniform Catmull-Rom cubic through the rows around, each end row standing in for the missing
+    neighbour beyond it, limited to [-1, 1]."""
+    rows = np.asarray(rows, dtype=np.float64)
+    i = int(math.floor(t))
+    f = t - i
+    if f == 0.0:
+        return rows[i]
+    last = len(rows) - 1
+    p0, p1, p2, p3 = (rows[min(max(k, 0), last)] for k in (i - 1, i, i + 1, i + 2))
+    v = 0.5 * (2 * p1 + (p2 - p0) * f + (2 * p0 - 5 * p1 + 4 * p2 - p3) * f * f
+               + (3 * p1 - p0 - 3 * p2 + p3) * f * f * f)
+    return np.clip(v, -1.0, 1.0)
+
+
 LONG_TAKE = [(0.0, -1.0, 0.5), (0.3, -0.2, 0.5), (0.1, 0.4, 0.5), (0.9, 0.5, 0.2), (1.0, 0.1, -0.3),
              (0.2, 0.3, -0.9), (-0.6, 0.8, -1.0), (-0.4, 1.0, 0.7)]
 
 
-@pytest.mark.parametrize("smooth", [False, True])
+@pytest.mark.parametrize("smooth", [False, True, "monotone"])
 def test_recording_single_fractional_pips_read_the_right_rows(smooth):
     # One pip at a time, so the rows read are only those around that pip: near either end the curve
     # needs the row before and the two after it, and a block one row short changes the value.
@@ -256,12 +272,14 @@ def test_recording_single_fractional_pips_read_the_right_rows(smooth):
     rows = np.array(LONG_TAKE)
     for t in np.arange(0, len(LONG_TAKE) - 1 + 1e-9, 0.125):
         got = sample_at(rec, -20 + float(t), smooth=smooth)
-        if smooth:
+        if smooth == "monotone":
             want = monotone_reference(rows, float(t))
+        elif smooth:
+            want = catmull_rom_reference(rows, float(t))
         else:
             i = min(int(t), len(rows) - 2)
             want = rows[i] + (t - i) * (rows[i + 1] - rows[i])
-        assert_close(got, want, atol=1e-15, what=f"{'smooth' if smooth else 'linear'} read of one pip",
+        assert_close(got, want, atol=1e-15, what=f"{ {True: 'smooth', False: 'linear'}.get(smooth, smooth)} read of one pip",
                      where=lambda k: f"pip {-20 + t} (row {t} of {len(rows)})")
 
 
