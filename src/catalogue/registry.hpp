@@ -56,6 +56,21 @@ struct alignas(32) NameTreeEntry {
     std::uint64_t slot;
 };
 
+// One slot of the perfect hash of the tabulated names (name_hash.hpp), a
+// cache line of its own: the name's four big-endian words, zero past its end,
+// and its length, against which a query is checked; the period and table of
+// its pattern, which the dispatch reads the row from; its sampler and its
+// registry position. A free slot has all-ones words, length 0, no period,
+// table or sampler, and the position one past the last entry.
+struct alignas(64) NameHashEntry {
+    std::uint64_t words[4];
+    std::uint32_t length;
+    std::uint32_t period;
+    const Offset3* rows;
+    PatternSampler sampler;
+    std::uint64_t position;
+};
+
 static_assert(sizeof(NameNode) == 32 && sizeof(NameTreeEntry) == sizeof(NameNode),
               "a node and its entry share their byte offset");
 
