@@ -88,6 +88,11 @@ NameHash build_name_hash(const std::vector<std::string>& names) {
         require(n.size() <= 32 && n.find('\0') == std::string::npos,
                 "name " + n + ": the name hash holds names of at most 32 bytes without zero bytes");
     }
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    const auto twice = std::adjacent_find(sorted.begin(), sorted.end());
+    require(twice == sorted.end(), "the name hash needs unique names: " + (twice == sorted.end() ? "" : *twice) +
+                                       " comes twice");
     NameHash out;
     out.slot_bits = 1;
     while ((std::size_t{1} << out.slot_bits) * 85 < names.size() * 100) ++out.slot_bits;
