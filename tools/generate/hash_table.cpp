@@ -85,8 +85,9 @@ std::array<std::uint64_t, 4> name_words(const std::string& name) {
 NameHash build_name_hash(const std::vector<std::string>& names) {
     require(!names.empty(), "the name hash needs at least one name");
     for (const std::string& n : names) {
+        // The rule first: what() ends at a zero byte of the name.
         require(n.size() <= 32 && n.find('\0') == std::string::npos,
-                "name " + n + ": the name hash holds names of at most 32 bytes without zero bytes");
+                "the name hash holds names of at most 32 bytes without zero bytes: " + n);
     }
     std::vector<std::string> sorted = names;
     std::sort(sorted.begin(), sorted.end());
@@ -94,7 +95,7 @@ NameHash build_name_hash(const std::vector<std::string>& names) {
     require(twice == sorted.end(), "the name hash needs unique names: " + (twice == sorted.end() ? "" : *twice) +
                                        " comes twice");
     NameHash out;
-    out.slot_bits = 1;
+    out.slot_bits = 2;  // at least 2 buckets: a bucket is a shift of the hash by less than 64
     while ((std::size_t{1} << out.slot_bits) * 85 < names.size() * 100) ++out.slot_bits;
     out.bucket_bits = out.slot_bits - 1;
     std::vector<std::uint64_t> hashes(names.size());

@@ -24,7 +24,8 @@ struct NameHash {
 };
 
 // The hash of names (unique, at most 32 bytes each, no zero byte) into a table
-// of at least count / 0.85 slots, a power of two, with half as many buckets.
+// of at least count / 0.85 slots (and at least 4), a power of two, with half
+// as many buckets.
 // Tries seeds 1, 2, ... and stops the build if none of the first thousand
 // gives a perfect hash. The result is checked: every name at the slot that
 // the library's function computes, no two names on one slot.
