@@ -23,17 +23,19 @@ inline constexpr std::size_t name_key_bytes = 32;
 // order: the name's bytes as four big-endian words, zero past its end, so
 // that comparing the words as unsigned numbers compares the bytes; its
 // length; and the sampler of the entry that the slot designates. The library
-// searches the name tree below; tests and benchmarks build slots
-// (make_name_slot) to check and time the tree against the plain search.
+// looks names up through the perfect hash (NameHashEntry below); tests and
+// benchmarks build slots (make_name_slot) to check and time the name tree and
+// the hash against the plain search.
 struct NameSlot {
     std::uint64_t words[4];
     std::uint32_t length;
     PatternSampler sampler;
 };
 
-// One node of the name tree that the dispatch searches: the same index laid
-// out breadth first (node 1 is the middle name, the children of node i are
-// 2 i and 2 i + 1), node 0 and the nodes past the last name left as fillers.
+// One node of the name tree, which tests and benchmarks search beside the
+// perfect hash that the dispatch uses: the same index laid out breadth first
+// (node 1 is the middle name, the children of node i are 2 i and 2 i + 1),
+// node 0 and the nodes past the last name left as fillers.
 // A node holds only the name's four big-endian words, zero past its end, so
 // that two nodes share a cache line and a node's four grandchildren fill two
 // adjacent lines.

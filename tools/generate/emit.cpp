@@ -174,8 +174,8 @@ std::string registry_source(const std::vector<Collection>& all) {
     o << "// The registry of " << order.size()
       << " tabulated patterns in collection order and the index of their\n"
          "// positions sorted by name (byte-wise, shorter prefix first), also laid\n"
-         "// out as the breadth-first name tree that the dispatch searches, with the\n"
-         "// entry that it reads beside each node.\n"
+         "// out as the breadth-first name tree, with an entry beside each node, and\n"
+         "// the perfect hash of the names that the dispatch looks them up with.\n"
          "// The only unit that includes every collection header.\n";
     o << "#include \"registry_table.hpp\"\n\n";
     for (const Collection& c : all) {
@@ -198,8 +198,9 @@ std::string registry_source(const std::vector<Collection>& all) {
         require(order[k]->name.size() <= kNameKeyBytes && order[k]->name.find('\0') == std::string::npos,
                 "pattern " + order[k]->name + ": the name index holds names of at most 32 bytes without zero bytes");
     }
-    // The name tree that the dispatch searches: the same index breadth first,
-    // node 0 and the nodes past the last name as fillers of all-ones words.
+    // The name tree, which tests and benchmarks search: the same index
+    // breadth first, node 0 and the nodes past the last name as fillers of
+    // all-ones words.
     const unsigned depth = tree_depth(index.size());
     const std::size_t nodes = std::size_t{1} << depth;
     const std::array<std::uint64_t, kNameKeyBytes / 8> filler = {~0ull, ~0ull, ~0ull, ~0ull};
