@@ -1,11 +1,13 @@
 // Sampling speed, side by side in one Google Benchmark run:
 //   - sample(name, pip) over every tabulated name in a fixed random order,
-//     against a std::unordered_map<std::string_view, sampler> lookup of the
-//     same names followed by the sampler call, and against the two searches
-//     alone (the breadth-first name tree that sample uses and the plain
-//     halving search over slots of the sorted index) followed by the sampler
-//     call, and the tree followed by the row read from its entry, as sample
-//     does; the tree and the map without the row read;
+//     against a std::unordered_map<std::string_view, {table, period}> lookup
+//     of the same names followed by the same row read (wrap_pip into the
+//     period), and against a std::unordered_map<std::string_view, sampler>
+//     lookup followed by the sampler call; the lookups alone followed by the
+//     row read: the perfect hash that sample uses, the breadth-first name tree
+//     and the plain halving search over slots of the sorted index (these two
+//     followed by the sampler call too); the hash, the tree and the maps
+//     without the row read;
 //   - a direct sample_<name>, procedural names by name and directly, an
 //     unknown name (the failure path) and catalogue().
 // Every case walks the same precomputed arrays of names and pips, so the
@@ -76,6 +78,34 @@ const SamplerMap& registry_map() {
     return m;
 }
 
+// What a map lookup needs to read the row as sample does: the table and its
+// period.
+struct TableRef {
+    const Offset3* rows;
+    int period;
+};
+using TableMap = std::unordered_map<std::string_view, TableRef>;
+
+const TableMap& registry_table_map() {
+    namespace d = velmora::detail;
+    static const TableMap m = [] {
+        TableMap out;
+        for (const d::NameHashEntry& e : d::pattern_name_hash_slots) {
+            if (e.rows != nullptr) {
+                out.emplace(d::pattern_registry[e.position].info.name, TableRef{e.rows, static_cast<int>(e.period)});
+            }
+        }
+        return out;
+    }();
+    return m;
+}
+
+const velmora::detail::NameHashEntry* hash_find(std::string_view n) {
+    namespace d = velmora::detail;
+    return d::find_hash_entry(d::pattern_name_hash_slots, d::pattern_name_hash_displacements, d::pattern_name_hash_seed,
+                              d::pattern_name_hash_bucket_bits, d::pattern_name_hash_slot_bits, d::make_name_key(n));
+}
+
 // The sorted index as slots for the plain halving search.
 const std::vector<NameSlot>& registry_slots() {
     namespace d = velmora::detail;
@@ -107,6 +137,26 @@ void BM_sample_by_name(benchmark::State& state) {
     walk(state, tabulated_queries(), [](std::string_view n, int p) { return velmora::sample(n, p); });
 }
 BENCHMARK(BM_sample_by_name);
+
+// The baseline of sample: the map's find, then the row read from the table
+// it names, wrapped into its period as sample wraps it.
+void BM_baseline_unordered_map_row_read(benchmark::State& state) {
+    const TableMap& m = registry_table_map();
+    walk(state, tabulated_queries(), [&m](std::string_view n, int p) {
+        const TableRef& t = m.find(n)->second;
+        return t.rows[velmora::wrap_pip(p, t.period)];
+    });
+}
+BENCHMARK(BM_baseline_unordered_map_row_read);
+
+// The perfect hash alone, then the row read from its entry, as sample does.
+void BM_registry_hash_lookup(benchmark::State& state) {
+    walk(state, tabulated_queries(), [](std::string_view n, int p) {
+        const velmora::detail::NameHashEntry* e = hash_find(n);
+        return e->rows[velmora::wrap_pip(p, static_cast<int>(e->period))];
+    });
+}
+BENCHMARK(BM_registry_hash_lookup);
 
 void BM_baseline_unordered_map(benchmark::State& state) {
     const SamplerMap& m = registry_map();
@@ -170,6 +220,17 @@ void BM_registry_tree_lookup_only(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_registry_tree_lookup_only);
+
+void BM_registry_hash_lookup_only(benchmark::State& state) {
+    walk_lookups(state, tabulated_queries(), [](std::string_view n) { return hash_find(n); });
+}
+BENCHMARK(BM_registry_hash_lookup_only);
+
+void BM_baseline_unordered_map_row_read_lookup_only(benchmark::State& state) {
+    const TableMap& m = registry_table_map();
+    walk_lookups(state, tabulated_queries(), [&m](std::string_view n) { return m.find(n)->second.rows; });
+}
+BENCHMARK(BM_baseline_unordered_map_row_read_lookup_only);
 
 void BM_baseline_unordered_map_lookup_only(benchmark::State& state) {
     const SamplerMap& m = registry_map();

@@ -14,10 +14,13 @@ import subprocess
 import sys
 
 CASES = [
-    "BM_sample_by_name", "BM_baseline_unordered_map", "BM_registry_tree_search",
+    "BM_sample_by_name", "BM_baseline_unordered_map_row_read", "BM_registry_hash_lookup",
+    "BM_baseline_unordered_map", "BM_registry_tree_search",
     "BM_registry_tree_search_sampler_call", "BM_registry_sorted_search",
 ]
 RATIOS = [
+    ("BM_sample_by_name", "BM_baseline_unordered_map_row_read"),
+    ("BM_registry_hash_lookup", "BM_baseline_unordered_map_row_read"),
     ("BM_sample_by_name", "BM_baseline_unordered_map"),
     ("BM_registry_tree_search", "BM_baseline_unordered_map"),
     ("BM_registry_tree_search_sampler_call", "BM_baseline_unordered_map"),

@@ -99,6 +99,8 @@ cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCHMARKS=ON >/dev/null
 limit 1800 cmake --build build/native -j "$jobs"
 limit 900 ctest --test-dir build/native --output-on-failure -j "$jobs"
+# The by-name benchmark's cases (perfect hash, baselines) each run briefly, as a smoke check.
+limit 300 build/native/benchmarks/bench_sample --benchmark_min_time=0.001 >/dev/null
 
 step "Python tests against the module built with ASan and UBSan"
 limit 2400 env VELMORA_TABLES_DIR="$tables" bash tests/run_python_sanitized.sh

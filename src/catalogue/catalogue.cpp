@@ -83,11 +83,13 @@ PatternSampler find_procedural(std::string_view name) noexcept {
     }
 }
 
-// Lower-bound search down the breadth-first name tree, one comparison a
-// level, then one exact-match check of the node it stops on.
-const detail::NameTreeEntry* find_tabulated(const detail::NameKey& key) noexcept {
-    return detail::find_tree_entry<detail::pattern_name_tree_depth>(detail::pattern_name_tree,
-                                                                    detail::pattern_name_tree_entries, key);
+// The entry of the tabulated name equal to the query, or null: one slot of
+// the perfect hash of the names, then one check of its words and length.
+const detail::NameHashEntry* find_tabulated(const detail::NameKey& key) noexcept {
+    namespace d = detail;
+    return d::find_hash_entry(d::pattern_name_hash_slots, d::pattern_name_hash_displacements,
+                              d::pattern_name_hash_seed, d::pattern_name_hash_bucket_bits,
+                              d::pattern_name_hash_slot_bits, key);
 }
 
 }  // namespace
@@ -98,7 +100,7 @@ const std::vector<RudimentInfo>& catalogue() {
 }
 
 Offset3 sample(std::string_view name, int pip) {
-    // The key of the search is loaded first: its loads and multiplications
+    // The key of the lookup is loaded first: its loads and multiplications
     // then overlap with the jump on the length, which varies from name to
     // name and is often mispredicted.
     const detail::NameKey key = detail::make_name_key(name);
@@ -109,7 +111,7 @@ Offset3 sample(std::string_view name, int pip) {
     // the row is read here from the entry instead, without the indirect call,
     // whose target the processor cannot predict when names vary from call to
     // call.
-    if (const detail::NameTreeEntry* e = find_tabulated(key)) {
+    if (const detail::NameHashEntry* e = find_tabulated(key)) {
         return e->rows[wrap_pip(pip, static_cast<int>(e->period))];
     }
     throw std::invalid_argument(std::string("Unknown dance rudiment: ").append(name));

@@ -20,6 +20,9 @@
 // in breadth-first order, so that the nodes a search may reach next can be
 // fetched ahead of the comparison that picks one of them, with the final
 // check on the node it ends on. Both find the same lower bound.
+//
+// The dispatch itself finds a name through neither: it uses the perfect hash
+// at the end of this file, one slot read and one equality check.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +34,7 @@
 #include <immintrin.h>
 #endif
 
+#include "name_hash.hpp"
 #include "registry.hpp"
 
 namespace velmora::detail {
@@ -334,6 +338,24 @@ template <unsigned Depth>
 inline const NameTreeEntry* find_tree_entry(const NameNode* nodes, const NameTreeEntry* entries,
                                             std::string_view name) noexcept {
     return find_tree_entry<Depth>(nodes, entries, make_name_key(name));
+}
+
+// --- The perfect hash -------------------------------------------------------
+//
+// The dispatch looks a tabulated name up through the perfect hash that the
+// generator built (name_hash.hpp): the query's key hashed, its bucket's
+// displacement read, the slot read (one cache line), and its words and length
+// compared with the query's. A name of the registry always lands on its own
+// slot; any other query lands on another name's slot or a free one, and the
+// comparison refuses it: a query longer than 32 bytes or with a zero byte has
+// the words of at most a prefix of itself, never its length. The slot's entry
+// (its period and table) is what the dispatch reads the row from.
+inline const NameHashEntry* find_hash_entry(const NameHashEntry* slots, const std::uint16_t* displacements,
+                                            std::uint64_t seed, unsigned bucket_bits, unsigned slot_bits,
+                                            const NameKey& q) noexcept {
+    const std::uint64_t h = name_hash(q.words[0], q.words[1], q.words[2], q.words[3], q.length, seed);
+    const NameHashEntry& e = slots[name_hash_slot(h, displacements[name_hash_bucket(h, bucket_bits)], slot_bits)];
+    return (words_equal(e.words, q) & (e.length == q.length)) ? &e : nullptr;
 }
 
 }  // namespace velmora::detail

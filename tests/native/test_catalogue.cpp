@@ -200,6 +200,33 @@ TEST(Sample, UnknownNamesFailWithTheNameAsGiven) {
     EXPECT_EQ(unknown_message(longer), prefix + longer);
 }
 
+// Every tabulated name through the dispatch, and its near misses: the name
+// with a zero byte or a letter after it, without its last byte, with its last
+// byte moved on, with a capital first letter. A near miss that is no built-in
+// name fails with the message of the name as given.
+TEST(Sample, EveryNameAndItsNearMissesThroughTheDispatch) {
+    std::set<std::string> known;
+    for (const auto& info : velmora::catalogue()) known.emplace(info.name);
+    for (std::size_t k = 0; k < pattern_count; ++k) {
+        const auto& r = pattern_registry[k];
+        for (const int pip : {0, -1, 77777}) {
+            ASSERT_TRUE(same_bits(velmora::sample(r.info.name, pip), r.sampler(pip))) << r.info.name << " at " << pip;
+        }
+        const std::string name(r.info.name);
+        std::string moved = name;
+        ++moved.back();
+        std::string capital = name;
+        capital[0] = static_cast<char>(capital[0] - 'a' + 'A');
+        for (const std::string& q : {name + std::string(1, '\0'), name + "a", name.substr(0, name.size() - 1), moved,
+                                     capital}) {
+            if (known.count(q) != 0) continue;
+            // what() ends at the first zero byte.
+            const std::string message = "Unknown dance rudiment: " + q;
+            ASSERT_EQ(unknown_message(q), std::string(message.c_str())) << "near miss of " << name;
+        }
+    }
+}
+
 TEST(Sample, EmbeddedZeroBytesAreOrdinaryBytes) {
     // A view that holds a real name followed by a zero byte is not that name.
     const char raw[] = "bounce\0tail";

@@ -1,7 +1,8 @@
 // The packed name index and its two searches: slots built from the sorted
 // index for the plain halving search, the breadth-first tree that holds it
 // in in-order, and both searches ordering every query exactly as string
-// views do.
+// views do; and the perfect hash that the dispatch uses, finding exactly the
+// names of the index.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -344,3 +345,106 @@ TEST(NameTree, MadeUpIndexOf1Name) { check_made_up_index<1>(1); }
 }  // namespace tree_checks
 
 }  // namespace
+
+// --- The perfect hash --------------------------------------------------------
+
+namespace hash_checks {
+
+using velmora::detail::NameHashEntry;
+using velmora::detail::find_hash_entry;
+using velmora::detail::pattern_name_hash_bucket_bits;
+using velmora::detail::pattern_name_hash_displacements;
+using velmora::detail::pattern_name_hash_seed;
+using velmora::detail::pattern_name_hash_slot_bits;
+using velmora::detail::pattern_name_hash_slots;
+
+constexpr std::size_t kSlots = std::size_t{1} << pattern_name_hash_slot_bits;
+
+const NameHashEntry* hash_find(std::string_view q) {
+    return find_hash_entry(pattern_name_hash_slots, pattern_name_hash_displacements, pattern_name_hash_seed,
+                           pattern_name_hash_bucket_bits, pattern_name_hash_slot_bits, make_name_key(q));
+}
+
+bool same_bits(const velmora::Offset3& a, const velmora::Offset3& b) {
+    return std::memcmp(&a.x, &b.x, sizeof(double)) == 0 && std::memcmp(&a.y, &b.y, sizeof(double)) == 0 &&
+           std::memcmp(&a.z, &b.z, sizeof(double)) == 0;
+}
+
+TEST(NameHash, EveryNameFindsTheEntryOfItsOwnPattern) {
+    for (std::size_t k = 0; k < pattern_count; ++k) {
+        const auto& r = pattern_registry[k];
+        const NameHashEntry* e = hash_find(r.info.name);
+        ASSERT_NE(e, nullptr) << r.info.name;
+        ASSERT_EQ(e->position, k) << r.info.name;
+        ASSERT_TRUE(words_are(e->words, words_of(r.info.name))) << r.info.name;
+        ASSERT_EQ(e->length, r.info.name.size()) << r.info.name;
+        ASSERT_EQ(e->period, r.info.period_pips) << r.info.name;
+        ASSERT_EQ(e->sampler, r.sampler) << r.info.name;
+        // The entry's table is the sampler's: the rows at both ends of the
+        // cycle, and a pip that wraps from either side.
+        const int period = static_cast<int>(e->period);
+        for (const int pip : {0, 1, period - 1, period, -1, -period - 3, 1'000'003}) {
+            ASSERT_TRUE(same_bits(e->rows[velmora::wrap_pip(pip, period)], r.sampler(pip)))
+                << r.info.name << " at pip " << pip;
+        }
+    }
+}
+
+TEST(NameHash, SlotsHoldEveryNameOnceAndTheRestAreFree) {
+    EXPECT_GE(kSlots * 85, pattern_count * 100) << "load above 0.85";
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(pattern_name_hash_slots) % 64, 0u);
+    static_assert(sizeof(NameHashEntry) == 64, "a slot is one cache line");
+    std::set<std::uint64_t> positions;
+    std::size_t held = 0;
+    for (std::size_t s = 0; s < kSlots; ++s) {
+        const NameHashEntry& e = pattern_name_hash_slots[s];
+        if (e.rows == nullptr) {
+            EXPECT_TRUE(words_are(e.words, {~0ull, ~0ull, ~0ull, ~0ull})) << "free slot " << s;
+            EXPECT_EQ(e.length, 0u) << "free slot " << s;
+            EXPECT_EQ(e.period, 0u) << "free slot " << s;
+            EXPECT_EQ(e.sampler, nullptr) << "free slot " << s;
+            EXPECT_EQ(e.position, pattern_count) << "free slot " << s;
+        } else {
+            ++held;
+            ASSERT_LT(e.position, pattern_count) << "slot " << s;
+            positions.insert(e.position);
+            EXPECT_EQ(hash_find(pattern_registry[e.position].info.name), &e) << "slot " << s;
+        }
+    }
+    EXPECT_EQ(held, pattern_count);
+    EXPECT_EQ(positions.size(), pattern_count);
+}
+
+TEST(NameHash, FindsExactlyTheNamesOfTheIndex) {
+    for (const std::string& q : queries_near_every_name()) {
+        const NameHashEntry* e = hash_find(q);
+        const std::size_t f = reference_lower_bound(q);
+        const bool exact = f < pattern_count && slot_name(f) == q;
+        if (exact) {
+            ASSERT_NE(e, nullptr) << "query " << q;
+            ASSERT_EQ(e->position, pattern_name_index[f]) << "query " << q;
+        } else {
+            ASSERT_EQ(e, nullptr) << "query of " << q.size() << " bytes: " << q << " found "
+                                  << pattern_registry[e->position].info.name;
+        }
+    }
+}
+
+// Queries that hash alike but for the words the key cannot hold, or for the
+// length alone: a free slot or another name's refuses each of them.
+TEST(NameHash, RefusesQueriesThatDifferPastTheKeyOrByLength) {
+    const std::string longest = [] {
+        std::string l;
+        for (const auto& r : pattern_registry) {
+            if (r.info.name.size() > l.size()) l = std::string(r.info.name);
+        }
+        return l;
+    }();
+    ASSERT_EQ(longest.size(), 32u);
+    for (const std::string& q : {longest + "a", longest + std::string(1, '\0'), longest + std::string(300, 'x'),
+                                 longest.substr(0, 31), std::string(32, '\0'), std::string()}) {
+        EXPECT_EQ(hash_find(q), nullptr) << "query of " << q.size() << " bytes";
+    }
+}
+
+}  // namespace hash_checks

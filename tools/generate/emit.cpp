@@ -1,5 +1,7 @@
 #include "emit.hpp"
 
+#include "hash_table.hpp"
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -76,19 +78,6 @@ std::string collection_header(const Collection& c) {
     return o.str();
 }
 
-// The four big-endian words of a name's first 32 bytes, zero past its end.
-std::array<std::uint64_t, kNameKeyBytes / 8> name_words(const std::string& name) {
-    std::array<std::uint64_t, kNameKeyBytes / 8> words{};
-    for (std::size_t w = 0; w < words.size(); ++w) {
-        for (std::size_t b = 0; b < 8; ++b) {
-            const std::size_t at = w * 8 + b;
-            const unsigned char byte = at < name.size() ? static_cast<unsigned char>(name[at]) : 0;
-            words[w] = (words[w] << 8) | byte;
-        }
-    }
-    return words;
-}
-
 void write_words(std::ostream& o, const std::array<std::uint64_t, kNameKeyBytes / 8>& words) {
     o << '{';
     for (std::size_t w = 0; w < words.size(); ++w) {
@@ -118,13 +107,22 @@ std::size_t tree_slot(std::size_t node, unsigned depth, std::size_t count) {
     return ((2 * p + 1) << (depth - 1 - level)) - 1;
 }
 
+// The names of the registry, in registry order.
+std::vector<std::string> registry_names(const std::vector<Collection>& all) {
+    std::vector<std::string> names;
+    for (const Collection& c : all) {
+        for (const Pattern& p : c.patterns) {
+            names.push_back(p.name);
+        }
+    }
+    return names;
+}
+
 // The registry's declarations: what the dispatch and the tests include,
 // without the tables behind the samplers.
 std::string registry_header(const std::vector<Collection>& all) {
-    std::size_t count = 0;
-    for (const Collection& c : all) {
-        count += c.patterns.size();
-    }
+    const std::vector<std::string> names = registry_names(all);
+    const std::size_t count = names.size();
     std::ostringstream o;
     o << kBanner;
     o << "// The registry of tabulated patterns, its name index and the index packed\n"
@@ -141,6 +139,15 @@ std::string registry_header(const std::vector<Collection>& all) {
     o << "inline constexpr unsigned pattern_name_tree_depth = " << tree_depth(count) << ";\n";
     o << "extern const NameNode pattern_name_tree[std::size_t{1} << pattern_name_tree_depth];\n";
     o << "extern const NameTreeEntry pattern_name_tree_entries[std::size_t{1} << pattern_name_tree_depth];\n";
+    const NameHash hash = build_name_hash(names);
+    o << "\n";
+    o << "// The perfect hash of the names (name_hash.hpp, see registry_table.cpp):\n"
+         "// its seed, 2^bucket_bits displacements and 2^slot_bits slots.\n";
+    o << "inline constexpr std::uint64_t pattern_name_hash_seed = " << hash.seed << "u;\n";
+    o << "inline constexpr unsigned pattern_name_hash_bucket_bits = " << hash.bucket_bits << ";\n";
+    o << "inline constexpr unsigned pattern_name_hash_slot_bits = " << hash.slot_bits << ";\n";
+    o << "extern const std::uint16_t pattern_name_hash_displacements[std::size_t{1} << pattern_name_hash_bucket_bits];\n";
+    o << "extern const NameHashEntry pattern_name_hash_slots[std::size_t{1} << pattern_name_hash_slot_bits];\n";
     o << "\n}  // namespace velmora::detail\n\n#pragma GCC visibility pop\n";
     return o.str();
 }
@@ -167,8 +174,8 @@ std::string registry_source(const std::vector<Collection>& all) {
     o << "// The registry of " << order.size()
       << " tabulated patterns in collection order and the index of their\n"
          "// positions sorted by name (byte-wise, shorter prefix first), also laid\n"
-         "// out as the breadth-first name tree that the dispatch searches, with the\n"
-         "// entry that it reads beside each node.\n"
+         "// out as the breadth-first name tree, with an entry beside each node, and\n"
+         "// the perfect hash of the names that the dispatch looks them up with.\n"
          "// The only unit that includes every collection header.\n";
     o << "#include \"registry_table.hpp\"\n\n";
     for (const Collection& c : all) {
@@ -191,8 +198,9 @@ std::string registry_source(const std::vector<Collection>& all) {
         require(order[k]->name.size() <= kNameKeyBytes && order[k]->name.find('\0') == std::string::npos,
                 "pattern " + order[k]->name + ": the name index holds names of at most 32 bytes without zero bytes");
     }
-    // The name tree that the dispatch searches: the same index breadth first,
-    // node 0 and the nodes past the last name as fillers of all-ones words.
+    // The name tree, which tests and benchmarks search: the same index
+    // breadth first, node 0 and the nodes past the last name as fillers of
+    // all-ones words.
     const unsigned depth = tree_depth(index.size());
     const std::size_t nodes = std::size_t{1} << depth;
     const std::array<std::uint64_t, kNameKeyBytes / 8> filler = {~0ull, ~0ull, ~0ull, ~0ull};
@@ -236,6 +244,37 @@ std::string registry_source(const std::vector<Collection>& all) {
               << space << "::sample_" << p.name << ", " << slot << "},  // " << node << "\n";
         } else {
             o << "    {0, 0, nullptr, nullptr, " << index.size() << "},  // " << node << ": filler\n";
+        }
+    }
+    o << "};\n\n";
+    // The perfect hash that the dispatch looks names up with.
+    const NameHash hash = build_name_hash(registry_names(all));
+    o << "// The displacement of each bucket of the name hash (seed " << hash.seed << ").\n";
+    o << "alignas(64) constexpr std::uint16_t pattern_name_hash_displacements[" << hash.displacements.size()
+      << "] = {";
+    for (std::size_t b = 0; b < hash.displacements.size(); ++b) {
+        o << (b % 16 == 0 ? "\n    " : " ") << hash.displacements[b] << ",";
+    }
+    o << "\n};\n\n";
+    const std::size_t slots = std::size_t{1} << hash.slot_bits;
+    std::vector<std::size_t> at(slots, order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) at[hash.slot_of[k]] = k;
+    o << "// The slots of the name hash: each name, its length, its pattern's period,\n"
+         "// table and sampler, and its registry position; free slots of all-ones\n"
+         "// words and length 0.\n";
+    o << "alignas(64) constexpr NameHashEntry pattern_name_hash_slots[" << slots << "] = {\n";
+    for (std::size_t s = 0; s < slots; ++s) {
+        o << "    {";
+        if (at[s] < order.size()) {
+            const std::size_t k = at[s];
+            const Pattern& p = *order[k];
+            const std::string& space = owner[k]->space;
+            write_words(o, name_words(p.name));
+            o << ", " << p.name.size() << ", " << p.period << ", " << space << "::table_" << p.name << ", &" << space
+              << "::sample_" << p.name << ", " << k << "},  // " << s << ": " << p.name << "\n";
+        } else {
+            write_words(o, filler);
+            o << ", 0, 0, nullptr, nullptr, " << order.size() << "},  // " << s << ": free\n";
         }
     }
     o << "};\n\n}  // namespace velmora::detail\n";
