@@ -4,8 +4,8 @@
   rounding a half pip away from zero;
 - ``velmora_kit.batch``: a whole period, or any array of pips, of a pattern as a numpy array of
   shape (n, 3), computed natively (numpy is the optional extra ``velmora[numpy]``);
-- ``velmora_kit.sample_at``: a pattern read between its rows at fractional pips, linearly or
-  along a smooth monotone curve;
+- ``velmora_kit.sample_at``: a pattern read between its rows at fractional pips: the procedural
+  rudiments by their own rules, tables along a Catmull-Rom cubic (or a monotone one, or linearly);
 - ``velmora_kit.Player``: patterns played against a clock for a render loop, changed now, on
   the next beat or bar, with a crossfade;
 - ``velmora_kit.patterns``: the module of every built-in with its collection and family
@@ -14,7 +14,11 @@
   showing every built-in.
 - ``velmora_kit.TempoMap``: clock time to fractional pips and back through tempo changes, ramps and
   meters, from a bpm, a MIDI file (``velmora[midi]``), beat times or audio (``velmora[audio]``);
-  it needs numpy, so the rest of the kit works without it.
+  it needs numpy, so the rest of the kit works without it;
+- ``velmora_kit.bake``: tracks of patterns baked through a tempo at a frame rate to an array, CSV,
+  JSON, glTF 2.0 (``velmora[gltf]``) or a keyframe schedule (``python -m velmora_kit.bake``);
+- ``velmora_kit.osc``: live motion over OSC (``velmora[osc]``, ``python -m velmora_kit.osc``);
+  ``velmora_kit.midiclock``: a MIDI clock followed as a player's clock.
 
 Submodules and the names below are imported on first use (``velmora_kit.Player``,
 ``from velmora_kit import find``), so that ``import velmora_kit`` itself stays quick.

@@ -104,6 +104,25 @@ def test_wheel_is_a_repaired_manylinux_wheel_with_module_stub_and_kit(wheel):
     assert not any(n.endswith(".in") for n in names)
 
 
+def test_wheel_holds_every_file_of_the_kit_the_sdist_has(sdist, wheel):
+    # Data files too (the gallery's page, its family notes): the installed gallery reads them.
+    files, _ = sdist
+    names, _ = wheel
+    kit = {f[len("python/"):] for f in files
+           if f.startswith("python/velmora_kit/") and not f.endswith((".in", "/")) and "__pycache__" not in f}
+    assert any(f.startswith("velmora_kit/gallery_page/") for f in kit), sorted(kit)
+    missing = sorted(kit - names)
+    assert not missing, f"in the sdist's kit but not in the wheel: {missing}"
+
+
+def test_installed_gallery_builds_its_page_from_the_package_files():
+    from velmora_kit import gallery
+
+    page = gallery.build_page()
+    assert page.startswith("<!DOCTYPE html>"), page[:80]
+    assert "velmora" in page and "<script>" in page
+
+
 def test_installed_kit_reports_the_package_version(sdist):
     import velmora_kit
 
