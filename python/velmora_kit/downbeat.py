@@ -1,0 +1,73 @@
+"""Finding the bar lines among tracked beats: which beat phase starts the bars.
+
+Band music marks its bar starts in two ways this module measures at every beat: the low band
+(kick drum and bass, below about 200 Hz) attacks hardest there, and the harmony changes there
+(chords change on the bar line far more often than inside the bar). For each beat the low-band
+onset strength at the beat and the change of chroma (the pitch-class profile, averaged between
+beats) across it are taken; both are standardised over the piece and summed, and the phase of the
+bar (beat index modulo beats per bar) with the highest mean wins. `downbeat_phase` also returns a
+margin, the winner's lead over the runner-up in standard deviations, which says how clear the
+choice was.
+"""
+
+from __future__ import annotations
+
+from types import ModuleType
+from typing import Any, Tuple
+
+import numpy as np
+import numpy.typing as npt
+
+__all__ = ["downbeat_phase", "LOW_BAND_HZ"]
+
+FloatArray = npt.NDArray[np.float64]
+LOW_BAND_HZ = 200.0
+HOP = 512
+CHROMA_WEIGHT = 1.0
+LOW_WEIGHT = 1.0
+
+
+def _standard(v: FloatArray) -> FloatArray:
+    sd = float(np.std(v))
+    out: FloatArray = (v - np.mean(v)) / sd if sd > 0 else np.zeros_like(v)
+    return out
+
+
+def features(librosa: ModuleType, y: npt.NDArray[Any], sr: float, beats: FloatArray) -> Tuple[FloatArray, FloatArray]:
+    """(low-band onset strength, chroma change) at each beat time in `beats`."""
+    mel = librosa.feature.melspectrogram(y=y, sr=sr, hop_length=HOP, n_mels=64, fmax=LOW_BAND_HZ * 4)
+    freqs = librosa.mel_frequencies(n_mels=64, fmax=LOW_BAND_HZ * 4)
+    low = librosa.power_to_db(mel[freqs <= LOW_BAND_HZ])
+    low_env = np.asarray(librosa.onset.onset_strength(S=low, sr=sr, hop_length=HOP), dtype=np.float64)
+    frames = np.asarray(librosa.time_to_frames(beats, sr=sr, hop_length=HOP))
+    frames = np.clip(frames, 0, len(low_env) - 1)
+    # The strongest low-band attack within a frame of the beat.
+    padded = np.concatenate([[0.0], low_env, [0.0]])
+    low_at = np.maximum(np.maximum(padded[frames], padded[frames + 1]), padded[frames + 2])
+    chroma = np.asarray(librosa.feature.chroma_stft(y=y, sr=sr, hop_length=HOP), dtype=np.float64)
+    bounds = np.clip(frames, 0, chroma.shape[1])
+    sync = np.asarray(librosa.util.sync(chroma, bounds, aggregate=np.mean), dtype=np.float64)
+    # sync's columns: before the first beat, then between beats, then after the last.
+    sync /= np.maximum(np.linalg.norm(sync, axis=0, keepdims=True), 1e-12)
+    change = np.zeros(len(beats))
+    if sync.shape[1] >= len(beats) + 1:
+        before = sync[:, :len(beats)]
+        after = sync[:, 1:len(beats) + 1]
+        change = 1.0 - np.sum(before * after, axis=0)
+    return low_at, change
+
+
+def downbeat_phase(librosa: ModuleType, y: npt.NDArray[Any], sr: float, beats: FloatArray,
+                   beats_per_bar: int) -> Tuple[int, float]:
+    """The index (0 to beats_per_bar - 1) of the first tracked beat that starts a bar, and the
+    margin of that choice over the next best phase (in standard deviations of the beat scores)."""
+    if beats_per_bar <= 1 or len(beats) < 2:
+        return 0, 0.0
+    low, change = features(librosa, y, sr, beats)
+    score = LOW_WEIGHT * _standard(low) + CHROMA_WEIGHT * _standard(change)
+    phase = np.arange(len(beats)) % beats_per_bar
+    means = np.array([score[phase == k].mean() if np.any(phase == k) else -np.inf
+                      for k in range(beats_per_bar)])
+    order = np.argsort(means)[::-1]
+    margin = float(means[order[0]] - means[order[1]])
+    return int(order[0]), margin

@@ -1,0 +1,163 @@
+"""Band music for the audio tests: MIDI files written with mido (General MIDI drums on channel 10,
+a bass line and piano chords that change on the bar lines) and rendered to audio by fluidsynth with
+Debian's General MIDI soundfont.
+
+`write_piece` writes a piece's MIDI file; `render` turns it into a mono wav at 22050 Hz; `truth`
+reads the MIDI's own beat and bar-start times back through mido (its playback iteration over the
+merged tracks), so the tests measure the audio against the score that made it, not against a
+formula of their own.
+"""
+from __future__ import annotations
+
+import os
+import shutil
+import subprocess
+from typing import Dict, List, NamedTuple, Sequence, Tuple
+
+import mido
+import numpy as np
+
+SOUNDFONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
+RATE = 22050
+TPB = 480
+DRUMS = 9                                                   # channel 10, counted from 1
+KICK, SNARE, HAT, CRASH, RIDE = 36, 38, 42, 49, 51
+BASS, PIANO = 0, 1                                          # channels
+# Bar-long chords (root, and the triad above middle C) over C, A minor, F and G.
+CHORDS = [(36, (60, 64, 67)), (33, (57, 60, 64)), (41, (60, 65, 69)), (43, (59, 62, 67))]
+
+
+class Piece(NamedTuple):
+    """A piece: `tempos` as (beat, bpm) events, `bars` bars of `meter` quarter-note beats,
+    `style` the drum pattern ("rock", "swing", "half" for half-time, "waltz")."""
+
+    tempos: Sequence[Tuple[float, float]]
+    bars: int
+    meter: int
+    style: str
+
+
+def ramp(first: float, last: float, from_beat: int, to_beat: int) -> List[Tuple[float, float]]:
+    """Tempo events every half beat from `first` bpm at `from_beat` to `last` bpm at `to_beat`."""
+    steps = 2 * (to_beat - from_beat)
+    return [(from_beat + k / 2, first + (last - first) * k / steps) for k in range(steps + 1)]
+
+
+PIECES: Dict[str, Piece] = {
+    "constant 120": Piece([(0, 120.0)], 16, 4, "rock"),
+    "stepped 128 then 100": Piece([(0, 128.0), (40, 100.0)], 20, 4, "rock"),
+    "ramped 90 to 130": Piece(ramp(90.0, 130.0, 0, 64), 16, 4, "rock"),
+    "swung 96": Piece([(0, 96.0)], 16, 4, "swing"),
+    "half-time 140": Piece([(0, 140.0)], 20, 4, "half"),
+    "ritardando 120 to 60": Piece([(0, 120.0)] + ramp(120.0, 60.0, 48, 64)[1:], 16, 4, "rock"),
+    "waltz 3/4 at 150": Piece([(0, 150.0)], 24, 3, "waltz"),
+}
+FOUR_FOUR = [name for name, piece in PIECES.items() if piece.meter == 4]
+
+
+def _drums(style: str, beat_in_bar: int, meter: int) -> List[Tuple[float, int, int]]:
+    """(offset in beats, note, velocity) of the drum hits in one beat of a bar."""
+    hits: List[Tuple[float, int, int]] = []
+    if style == "swing":
+        hits += [(0.0, RIDE, 90), (2 / 3, RIDE, 60)]
+        if beat_in_bar in (0, 2):
+            hits.append((0.0, KICK, 100))
+        else:
+            hits.append((0.0, SNARE, 85))
+    elif style == "half":
+        hits += [(0.0, HAT, 80), (0.5, HAT, 55)]
+        if beat_in_bar == 0:
+            hits.append((0.0, KICK, 110))
+        elif beat_in_bar == 2:
+            hits.append((0.0, SNARE, 105))
+        elif beat_in_bar == 3:
+            hits.append((0.5, KICK, 80))
+    elif style == "waltz":
+        hits.append((0.0, HAT, 75))
+        hits.append((0.0, KICK, 105) if beat_in_bar == 0 else (0.0, SNARE, 60))
+    else:
+        hits += [(0.0, HAT, 85), (0.5, HAT, 60)]
+        hits.append((0.0, KICK, 110) if beat_in_bar in (0, 2) else (0.0, SNARE, 100))
+        if beat_in_bar == 2:
+            hits.append((0.5, KICK, 75))
+    return hits
+
+
+def write_piece(piece: Piece, path: str) -> str:
+    """Writes `piece` as a format-1 MIDI file: a conductor track (tempo, meter) and one track each
+    for drums, bass and piano."""
+    conductor = [(0, mido.MetaMessage("time_signature", numerator=piece.meter, denominator=4))]
+    conductor += [(int(round(beat * TPB)), mido.MetaMessage("set_tempo", tempo=mido.bpm2tempo(bpm)))
+                  for beat, bpm in piece.tempos]
+    drums: List[Tuple[int, mido.Message]] = []
+    bass: List[Tuple[int, mido.Message]] = [(0, mido.Message("program_change", program=33, channel=BASS))]
+    piano: List[Tuple[int, mido.Message]] = [(0, mido.Message("program_change", program=0, channel=PIANO))]
+
+    def note(events: List[Tuple[int, mido.Message]], channel: int, key: int, velocity: int,
+             start: float, length: float) -> None:
+        on = int(round(start * TPB))
+        events.append((on, mido.Message("note_on", channel=channel, note=key, velocity=velocity)))
+        events.append((on + int(round(length * TPB)), mido.Message("note_off", channel=channel, note=key)))
+
+    for bar in range(piece.bars):
+        root, triad = CHORDS[bar % len(CHORDS)]
+        first = bar * piece.meter
+        if bar % 4 == 0:
+            note(drums, DRUMS, CRASH, 90, first, 0.5)
+        for k in range(piece.meter):
+            for offset, key, velocity in _drums(piece.style, k, piece.meter):
+                note(drums, DRUMS, key, velocity, first + k + offset, 0.25)
+        if piece.meter == 3:
+            note(bass, BASS, root, 105, first, 0.9)
+            for k in (1, 2):
+                for key in triad:
+                    note(piano, PIANO, key, 62, first + k, 0.8)
+        else:
+            note(bass, BASS, root, 105, first, 1.4)
+            note(bass, BASS, root + 7, 85, first + 2, 0.9)
+            note(bass, BASS, root + 12, 70, first + 3, 0.9)
+            for key in triad:
+                note(piano, PIANO, key, 70, first, piece.meter - 0.1)
+    end = piece.bars * piece.meter * TPB
+    mid = mido.MidiFile(type=1, ticks_per_beat=TPB)
+    for events in (conductor, drums, bass, piano):
+        track = mido.MidiTrack()
+        now = 0
+        for tick, msg in sorted(events, key=lambda e: (e[0], e[1].type == "note_on")):
+            track.append(msg.copy(time=tick - now))
+            now = tick
+        track.append(mido.MetaMessage("end_of_track", time=max(end + TPB - now, 0)))
+        mid.tracks.append(track)
+    mid.save(path)
+    return path
+
+
+def render(midi_path: str, wav_path: str) -> str:
+    """The MIDI file rendered by fluidsynth to `wav_path` (mono samples are read by the tests)."""
+    if shutil.which("fluidsynth") is None or not os.path.exists(SOUNDFONT):
+        raise RuntimeError("rendering band audio needs Debian's fluidsynth and fluid-soundfont-gm "
+                           "(tests/run_all.sh installs them)")
+    subprocess.run(["fluidsynth", "-ni", "-q", "-F", wav_path, "-r", str(RATE), SOUNDFONT, midi_path],
+                   check=True, capture_output=True, timeout=120)
+    return wav_path
+
+
+def truth(midi_path: str, piece: Piece) -> Tuple[np.ndarray, np.ndarray]:
+    """The clock times of every beat of the piece and of its bar starts, as mido plays the file."""
+    mid = mido.MidiFile(midi_path)
+    tick = 0
+    seconds = 0.0
+    changes = [(0, 0.0, 500000)]
+    for raw, played in zip(mid.merged_track, mid):
+        tick += raw.time
+        seconds += played.time
+        if played.type == "set_tempo":
+            changes.append((tick, seconds, played.tempo))
+    beats = []
+    for b in range(piece.bars * piece.meter):
+        t = b * TPB
+        k = max(i for i, c in enumerate(changes) if c[0] <= t)
+        start_tick, start_seconds, tempo = changes[k]
+        beats.append(start_seconds + mido.tick2second(t - start_tick, TPB, tempo))
+    times = np.array(beats)
+    return times, times[::piece.meter]
