@@ -175,9 +175,10 @@ def analyse(path_or_samples: _Source, *, sample_rate: Optional[float] = None,
     if heard.size < MIN_BEATS:
         _doubt(source, "too few beats", f"{heard.size} of the {tracked.size} beats tracked fall on an "
                                         f"attack, under the {MIN_BEATS} that show a tempo and a bar")
-    elif np.median(np.diff(heard)) >= 1.9:
+    if heard.size < 0.5 * tracked.size:
         _doubt(source, "implausible tempo", f"only {heard.size} of the {tracked.size} beats tracked fall on "
-                                            f"an attack: the pulse may be slower than {PLAUSIBLE_BPM[0]:g} bpm")
+                                            "an attack: the music's pulse may be slower than "
+                                            f"{PLAUSIBLE_BPM[0]:g} bpm, or have none")
     order_ok = bool(np.all(np.diff(beats) > 0))
     if not order_ok:
         beats = tracked.copy()

@@ -105,9 +105,10 @@ def test_random_ticks_agree_with_mido(tmp_path, tpb, fmt):
     events.append((span // 2, MetaMessage("set_tempo", tempo=400_000)))    # the later one wins
     if fmt == 0:
         tracks = [track(*events, *notes(range(0, span, 37 * tpb + 1)))]
-    else:  # tempo events spread over three tracks
+    else:  # no conductor track: tempo events spread over three later tracks
         parts = [events[0::3], events[1::3], events[2::3]]
-        tracks = [track(*parts[0]), track(*parts[1], *notes(range(0, span, 37 * tpb + 1))), track(*parts[2])]
+        tracks = [track((0, MetaMessage("track_name", name="no tempo here"))), track(*parts[0]),
+                  track(*parts[1], *notes(range(0, span, 37 * tpb + 1))), track(*parts[2])]
     path = save(tmp_path / "drift.mid", tracks, tpb, fmt)
     m = TempoMap.from_midi(path)
     ticks = np.concatenate([rng.integers(0, span + 10 * tpb, 10_000), [0, span // 2, span // 2 + 1]])
@@ -151,9 +152,10 @@ def test_file_objects_and_paths(tmp_path):
 
 def good_bytes(tmp_path):
     path = save(tmp_path / "good.mid", [
-        track((0, MetaMessage("set_tempo", tempo=500_000)), (480, MetaMessage("time_signature"))),
+        track((0, MetaMessage("set_tempo", tempo=500_000)), (480, MetaMessage("time_signature")),
+              (1920, MetaMessage("set_tempo", tempo=1_000_000))),
         track(*notes(range(0, 4800, 240))),
-        track((1920, MetaMessage("set_tempo", tempo=1_000_000)), *notes([0, 100], channel=2)),
+        track(*notes([0, 100], channel=2)),
     ], 480)
     return path.read_bytes()
 
