@@ -6,7 +6,8 @@ format-1 file the first track is the conductor track: when it carries tempo even
 count, and when it carries time signatures only its meters count (tools such as abc2midi repeat
 meter events in the accompaniment tracks, off the bar lines); a file whose first track carries
 neither kind has them taken from every track. A time signature that does not fall on a bar line of
-the meter in force is dropped with a `MidiTimingWarning`, as are events of the other tracks that the
+the meter in force (the file's first is kept wherever it falls) is dropped with a
+`MidiTimingWarning`, as are events of the other tracks that the
 conductor track overrides. The events are
 parsed by mido (the optional extra ``velmora[midi]``), one track chunk at a time, after this module
 has checked the file's chunk structure itself, so that a file that is not MIDI, is cut short,
@@ -194,17 +195,17 @@ def _conductor(name: str, events: List[Tuple[int, int, int, Any]]) -> List[Tuple
 
 def _on_bar_lines(name: str, division: int, meters: List[Tuple[int, int, int]],
                   events: List[Tuple[int, int, int, Any]]) -> List[Tuple[int, int, int]]:
-    """The time signatures that fall on a bar line of the meter in force (4/4 from tick 0 until the
-    first); the others are dropped with a MidiTimingWarning. One at the tick of the meter in force
-    replaces it."""
+    """The time signatures that fall on a bar line of the meter in force; the others are dropped
+    with a MidiTimingWarning. The file's first time signature is kept wherever it falls (the 4/4
+    before it is no meter of the score's), and one at the tick of the meter in force replaces it."""
     tracks = {(e[0], int(e[3].numerator), int(e[3].denominator)): e[1]
               for e in events if e[3].type == "time_signature"}
     kept: List[Tuple[int, int, int]] = []
-    start, bar = 0, Fraction(4 * division)
+    start, bar = 0, Fraction(1)
     for tick, num, den in meters:
         if kept and tick == kept[-1][0]:
             kept[-1] = (tick, num, den)
-        elif (tick - start) % bar:
+        elif kept and (tick - start) % bar:
             at = (tick - start) / bar
             track = tracks.get((tick, num, den), "?")
             warnings.warn(MidiTimingWarning(
