@@ -3,8 +3,8 @@
 Band music marks its bar starts in two ways this module measures at every beat: the low band
 (kick drum and bass, below about 200 Hz) attacks hardest there, and the harmony changes there
 (chords change on the bar line far more often than inside the bar). For each beat the low-band
-onset strength at the beat and the change of chroma (the pitch-class profile, averaged between
-beats) across it are taken; both are standardised over the piece and summed, and the phase of the
+onset strength at the beat and the change of chroma (the pitch-class profile) across it, between the
+half bar before and the half bar after, are taken; both are standardised over the piece and summed, and the phase of the
 bar (beat index modulo beats per bar) with the highest mean wins. `downbeat_phase` also returns a
 margin, the winner's lead over the runner-up in standard deviations, which says how clear the
 choice was.
@@ -24,7 +24,7 @@ FloatArray = npt.NDArray[np.float64]
 LOW_BAND_HZ = 200.0
 HOP = 512
 CHROMA_WEIGHT = 1.0
-LOW_WEIGHT = 1.0
+LOW_WEIGHT = 0.5
 
 
 def _standard(v: FloatArray) -> FloatArray:
@@ -33,8 +33,10 @@ def _standard(v: FloatArray) -> FloatArray:
     return out
 
 
-def features(librosa: ModuleType, y: npt.NDArray[Any], sr: float, beats: FloatArray) -> Tuple[FloatArray, FloatArray]:
-    """(low-band onset strength, chroma change) at each beat time in `beats`."""
+def features(librosa: ModuleType, y: npt.NDArray[Any], sr: float, beats: FloatArray,
+             span: int = 1) -> Tuple[FloatArray, FloatArray]:
+    """(low-band onset strength, chroma change) at each beat time in `beats`; the chroma change
+    compares the mean chroma of the `span` beats before each beat with that of the `span` after."""
     mel = librosa.feature.melspectrogram(y=y, sr=sr, hop_length=HOP, n_mels=64, fmax=LOW_BAND_HZ * 4)
     freqs = librosa.mel_frequencies(n_mels=64, fmax=LOW_BAND_HZ * 4)
     low = librosa.power_to_db(mel[freqs <= LOW_BAND_HZ])
@@ -51,8 +53,17 @@ def features(librosa: ModuleType, y: npt.NDArray[Any], sr: float, beats: FloatAr
     sync /= np.maximum(np.linalg.norm(sync, axis=0, keepdims=True), 1e-12)
     change = np.zeros(len(beats))
     if sync.shape[1] >= len(beats) + 1:
-        before = sync[:, :len(beats)]
-        after = sync[:, 1:len(beats) + 1]
+        # Column j + 1 of sync lies between beats j and j + 1; sums over `span` columns by a
+        # running total, the beats near the ends taking what there is.
+        between = sync[:, 1:len(beats)]                        # between beat j and j + 1, j < n - 1
+        total = np.concatenate([np.zeros((12, 1)), np.cumsum(between, axis=1)], axis=1)
+        j = np.arange(len(beats))
+        lo, hi = np.clip(j - span, 0, between.shape[1]), np.clip(j + span, 0, between.shape[1])
+        mid = np.clip(j, 0, between.shape[1])
+        before = total[:, mid] - total[:, lo]
+        after = total[:, hi] - total[:, mid]
+        before /= np.maximum(np.linalg.norm(before, axis=0, keepdims=True), 1e-12)
+        after /= np.maximum(np.linalg.norm(after, axis=0, keepdims=True), 1e-12)
         change = 1.0 - np.sum(before * after, axis=0)
     return low_at, change
 
@@ -63,7 +74,7 @@ def downbeat_phase(librosa: ModuleType, y: npt.NDArray[Any], sr: float, beats: F
     margin of that choice over the next best phase (in standard deviations of the beat scores)."""
     if beats_per_bar <= 1 or len(beats) < 2:
         return 0, 0.0
-    low, change = features(librosa, y, sr, beats)
+    low, change = features(librosa, y, sr, beats, max(beats_per_bar // 2, 1))
     score = LOW_WEIGHT * _standard(low) + CHROMA_WEIGHT * _standard(change)
     phase = np.arange(len(beats)) % beats_per_bar
     means = np.array([score[phase == k].mean() if np.any(phase == k) else -np.inf

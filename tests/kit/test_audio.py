@@ -41,12 +41,17 @@ def rendered(tmp_path_factory):
 def followed(rendered):
     """Each piece's analysis and its map, as a user makes it: TempoMap.from_audio(path)."""
     out = {}
-    with warnings.catch_warnings():
-        warnings.simplefilter("ignore", AnalysisStartWarning)
+    with warnings.catch_warnings(record=True) as seen:
+        warnings.simplefilter("always")
         for name, (wav, _beats, _bars) in rendered.items():
             meter = band.PIECES[name].meter
             out[name] = (analyse(wav, beats_per_bar=meter), TempoMap.from_audio(wav, beats_per_bar=meter))
+    out["warnings"] = [w for w in seen if not issubclass(w.category, AnalysisStartWarning)]
     return out
+
+
+def test_band_music_raises_no_doubt(followed):
+    assert not followed["warnings"], [f"{w.category.__name__}: {w.message}" for w in followed["warnings"]]
 
 
 def map_beats(m, span):
@@ -82,6 +87,10 @@ def test_true_beats_lie_on_the_maps_beats(rendered, followed, name):
     grid = map_beats(m, (beats[0], beats[-1]))
     err = grid[np.abs(beats[:, None] - grid[None, :]).argmin(axis=1)] - beats
     assert np.mean(np.abs(err) <= 0.02) >= 0.85, report(name, "beats within 20 ms", beats, err, 0.02)
+    # The calibrated latency leaves no lag of its own (fluidsynth plays the ramp's many tempo
+    # changes up to 12 ms early by its end, the most any piece moves).
+    assert abs(np.median(err)) <= 0.008, f"{name}: the map's beats lie {np.median(err) * 1000:+.1f} ms from " \
+                                         "the true beats in the median"
 
 
 @pytest.mark.parametrize("name", list(band.PIECES))
