@@ -15,6 +15,7 @@ from __future__ import annotations
 import importlib
 import math
 import os
+import sys
 import warnings
 from types import ModuleType
 from typing import IO, Any, NamedTuple, Optional, Sequence, Tuple, Type, TypeVar, Union
@@ -81,8 +82,19 @@ class AudioBeats(NamedTuple):
     seconds: float
 
 
+def _caller_level() -> int:
+    """The stacklevel of the first caller outside this package, for a warning raised from here."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    frame = sys._getframe(1)
+    level = 1
+    while frame is not None and os.path.dirname(os.path.abspath(frame.f_code.co_filename)) == here:
+        frame = frame.f_back  # type: ignore[assignment]
+        level += 1
+    return level
+
+
 def _doubt(source: str, reason: str, detail: str) -> None:
-    warnings.warn(DoubtfulAudioWarning(f"{source}: {reason}: {detail}", reason), stacklevel=4)
+    warnings.warn(DoubtfulAudioWarning(f"{source}: {reason}: {detail}", reason), stacklevel=_caller_level())
 
 
 def _librosa() -> ModuleType:
@@ -158,7 +170,7 @@ def analyse(path_or_samples: _Source, *, sample_rate: Optional[float] = None,
         warnings.warn(AnalysisStartWarning(
             "tracking beats for the first time in this process: librosa's beat tracker is being "
             "compiled by numba (about 15 s the first time after installing, a few seconds in each "
-            "new process)"), stacklevel=3)
+            "new process)"), stacklevel=_caller_level())
         _started = True
     tracked = _beats.track(librosa, envelope, rate, curve)
     if tracked.size < 2:

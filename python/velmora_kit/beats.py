@@ -18,6 +18,7 @@ All functions take the librosa module, so that importing this module needs only 
 
 from __future__ import annotations
 
+import importlib
 from types import ModuleType
 from typing import Any, Tuple
 
@@ -133,7 +134,7 @@ def _peak(env: FloatArray, lo: int, hi: int) -> float:
         a, b, c = env[k - 1], env[k], env[k + 1]
         den = a - 2.0 * b + c
         if den < 0:
-            return k + 0.5 * (a - c) / den
+            return float(k + 0.5 * (a - c) / den)
     return float(k)
 
 
@@ -161,7 +162,7 @@ def attacks(fine: FloatArray, sr: float, beats: FloatArray, period: FloatArray) 
 def smooth(times: FloatArray, tolerance: float = TOLERANCE, strength: float = SMOOTHING) -> FloatArray:
     """Beat times near `times` whose intervals change smoothly, each within `tolerance` seconds of
     its own time (for three or more beats; fewer are returned as they are)."""
-    from scipy.linalg import solveh_banded
+    solveh_banded = importlib.import_module("scipy.linalg").solveh_banded   # scipy comes with librosa
 
     n = len(times)
     if n < 3:
