@@ -69,7 +69,7 @@ limit() {
 }
 
 step "Installing test requirements"
-bash tests/install_debian.sh libgtest-dev libbenchmark-dev clang-14 chromium chromium-driver
+bash tests/install_debian.sh libgtest-dev libbenchmark-dev clang-14 chromium chromium-driver fluidsynth fluid-soundfont-gm
 # Python before 3.11 reads pyproject.toml with tomli.
 limit 600 python3 -m pip install -q "tomli>=1.1; python_version < '3.11'"
 requirements_text=$(python3 tests/requirements.py test)

@@ -88,7 +88,7 @@ def test_true_beats_lie_on_the_maps_beats(rendered, followed, name):
     err = grid[np.abs(beats[:, None] - grid[None, :]).argmin(axis=1)] - beats
     assert np.mean(np.abs(err) <= 0.02) >= 0.85, report(name, "beats within 20 ms", beats, err, 0.02)
     # The calibrated latency leaves no lag of its own (fluidsynth plays the ramp's many tempo
-    # changes up to 12 ms early by its end, the most any piece moves).
+    # changes early, by about 10 ms at its end, as its drums' waveform shows: the most any piece moves).
     assert abs(np.median(err)) <= 0.008, f"{name}: the map's beats lie {np.median(err) * 1000:+.1f} ms from " \
                                          "the true beats in the median"
 
