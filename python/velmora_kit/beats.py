@@ -4,8 +4,11 @@ tracked beat moved onto its attack below one analysis frame, and a smooth path t
 - `tempo_curve` follows the tempogram (onset autocorrelation per frame) with a Viterbi path over
   tempo: a change of tempo costs in proportion to its size in octaves squared, so the path follows
   a ramp, a ritardando or a step in tempo but does not leap to twice, half or 3:2 the tempo where
-  the music's accents make another metrical level briefly stronger. A prior over the piece (log-normal
-  around `PRIOR_BPM`) picks the level.
+  the music's accents make another metrical level briefly stronger. A log-normal prior around
+  `PRIOR_BPM` picks the level (half-time drums at 140 bpm are heard at 140, not 70).
+- `track` runs librosa's dynamic-programming tracker steered by that curve, and `fold_octaves` mends
+  what octave errors it still makes: a run of beats at twice the tempo of the beats before is
+  thinned to its stronger half, a single interval twice as long is split.
 - `attacks` takes each tracked beat to the peak of a fine onset envelope (hop `FINE_HOP`, about
   1.5 ms at 22050 Hz) near it, with parabolic interpolation between envelope frames; the search
   window is centred on the piece's own median lag between the tracker's beats and the peaks.
@@ -20,12 +23,13 @@ from __future__ import annotations
 
 import importlib
 from types import ModuleType
-from typing import Any, Tuple
+from typing import Any, List
 
 import numpy as np
 import numpy.typing as npt
 
-__all__ = ["HOP_LENGTH", "FINE_HOP", "TOLERANCE", "tempo_curve", "track", "attacks", "smooth"]
+__all__ = ["HOP_LENGTH", "FINE_HOP", "TOLERANCE", "onset_envelope", "tempo_curve", "track", "fold_octaves",
+           "attacks", "smooth", "periods"]
 
 FloatArray = npt.NDArray[np.float64]
 
@@ -33,7 +37,7 @@ HOP_LENGTH = 256            # the tracker's onset envelope: about 11.6 ms at 220
 FINE_HOP = 32               # the envelope the beats are refined on: about 1.5 ms
 MIN_BPM, MAX_BPM = 40.0, 240.0
 PRIOR_BPM, PRIOR_OCTAVES = 120.0, 0.6
-PRIOR_WEIGHT = 0.5         # per frame: weak, so that the path keeps to its level through a ritardando
+PRIOR_WEIGHT = 0.5         # per frame, against CHANGE_COST: the path keeps its level through a ritardando
 FINE_FFT = 512              # about 23 ms: a short window, so the flux peaks close to the attack
 CHANGE_COST = 3000          # cost of a tempo change of one octave squared, per frame, in log units
 TOLERANCE = 0.012           # seconds a smoothed beat may lie from its attack
@@ -89,41 +93,41 @@ def fold_octaves(times: FloatArray, strength: FloatArray) -> FloatArray:
     half with the stronger onsets kept), and single intervals twice as long as those before them
     split at their middle: the tracker's octave errors, where the music slows or its accents shift.
 
-    `strength` is the onset strength at each beat. Where the first beats of a piece set the
-    reference, the reference follows the corrected intervals, so a ritardando is followed as it
-    slows."""
-    if len(times) < 6:
+    `strength` is the onset strength at each beat. The reference interval is the median of the last
+    six kept intervals, so it follows a ritardando or a ramp as the music changes."""
+    n = len(times)
+    if n < 6:
         return times
-    keep = [float(times[0]), float(times[1])]
-    power = [float(strength[0]), float(strength[1])]
+    keep = [0, 1]                       # indices into times of the beats kept, -1 for an inserted one
+    kept_times = [float(times[0]), float(times[1])]
     i = 2
-    while i < len(times):
-        ref = float(np.median(np.diff(keep[-6:]))) if len(keep) >= 3 else keep[-1] - keep[-2]
-        step = float(times[i]) - keep[-1]
+    while i < n:
+        ref = float(np.median(np.diff(kept_times[-7:])))
+        step = float(times[i]) - kept_times[-1]
         if step < 0.7 * ref:
-            # A run of short intervals: find its end, keep the stronger of its two parities.
             j = i
-            while j + 1 < len(times) and times[j + 1] - times[j] < 0.7 * ref:
+            while j + 1 < n and times[j + 1] - times[j] < 0.7 * ref:
                 j += 1
-            run = list(range(i - 1, j + 1))          # the beat before the run and the run
-            if len(run) >= 3:
-                odd = run[1::2]
-                even = run[2::2]
-                pick = odd if np.mean(strength[odd]) > np.mean(strength[even]) else even
-                pick = [k for k in pick if times[k] - keep[-1] > 0.7 * ref or k != pick[0]]
-                for k in pick:
-                    if times[k] - keep[-1] >= 0.7 * ref:
-                        keep.append(float(times[k]))
-                        power.append(float(strength[k]))
+            if j > i:                   # two or more short intervals: a run at twice the tempo
+                with_last = list(range(i - 1, j + 1, 2))
+                without = list(range(i, j + 1, 2))
+                if keep[-1] == i - 1 and np.mean(strength[without]) > np.mean(strength[with_last]):
+                    keep.pop()
+                    kept_times.pop()
+                    chosen = without
+                else:
+                    chosen = with_last[1:]
+                keep += chosen
+                kept_times += [float(times[k]) for k in chosen]
                 i = j + 1
                 continue
-        if step > 1.6 * ref and step < 2.4 * ref:
-            keep.append(keep[-1] + step / 2.0)
-            power.append(0.0)
-        keep.append(float(times[i]))
-        power.append(float(strength[i]))
+        elif 1.6 * ref < step < 2.4 * ref:
+            kept_times.append(kept_times[-1] + step / 2.0)
+            keep.append(-1)
+        keep.append(i)
+        kept_times.append(float(times[i]))
         i += 1
-    out: FloatArray = np.array(keep)
+    out: FloatArray = np.array(kept_times)
     return out
 
 
@@ -204,6 +208,3 @@ def periods(times: FloatArray) -> FloatArray:
     out: FloatArray = 0.5 * (left + right)
     return out
 
-
-def in_range(curve: FloatArray) -> Tuple[float, float]:
-    return float(curve.min()), float(curve.max())
