@@ -12,7 +12,7 @@ import pytest
 from velmora_kit import TempoMap
 from velmora_kit.audio import (DEFAULT_LATENCY, AnalysisStartWarning, AudioFileError, DoubtfulAudioWarning,
                                analyse, beat_times)
-from velmora_kit.beats import TOLERANCE
+from velmora_kit.beats import TOLERANCE, fold_octaves, smooth
 
 pytest.importorskip("librosa")
 sf = pytest.importorskip("soundfile")
@@ -145,6 +145,36 @@ def test_downbeat_by_hand_and_latency(rendered, followed):
         TempoMap.from_audio(wav, downbeat="first")
     with pytest.raises(ValueError, match="whole number of beats"):
         TempoMap.from_audio(wav, beats_per_bar=3.5)
+
+
+# -- the steps, on beat times made here ----------------------------------------------------------
+
+def test_smooth_path_keeps_near_every_beat_and_steady_between():
+    rng = np.random.default_rng(25)
+    true = np.concatenate([np.arange(40) * 0.5, 20.0 + np.arange(1, 41) * 0.6])   # 120 then 100 bpm
+    times = true + rng.uniform(-0.003, 0.003, true.size)
+    times[17] += 0.025                                        # one beat well off its place
+    path = smooth(times)
+    off = np.abs(path - times)
+    assert off.max() <= TOLERANCE + 1e-12, f"beat {int(off.argmax())} is {off.max() * 1000:.2f} ms from the path"
+    steps = np.diff(path)
+    for name, part, want in (("120 bpm", slice(24, 36), 0.5), ("100 bpm", slice(46, 76), 0.6)):
+        worst = np.max(np.abs(steps[part] / want - 1.0))
+        assert worst <= 0.01, f"{name}: an interval of the path is {worst:.2%} from {want} s"
+    assert np.array_equal(smooth(times[:2]), times[:2])
+
+
+def test_octave_errors_are_folded_back():
+    grid = np.arange(24) * 0.5
+    doubled = np.sort(np.concatenate([grid, grid[10:16] + 0.25]))    # a run at twice the tempo
+    strength = np.where(np.isin(doubled, grid), 2.0, 1.0)
+    assert fold_octaves(doubled, strength).tolist() == grid.tolist()
+    offbeat = np.where(np.isin(doubled, grid) & (doubled > 4.9) & (doubled < 8.1), 0.5, strength)
+    # The run's off-beats stronger: they are kept, from 5.25 to 7.75 s, and its on-beats (5 to 8 s) go.
+    want = grid[:10].tolist() + (grid[10:16] + 0.25).tolist() + grid[17:].tolist()
+    assert fold_octaves(doubled, offbeat).tolist() == want
+    missing = np.delete(grid, 9)
+    assert fold_octaves(missing, np.ones(missing.size)).tolist() == grid.tolist()
 
 
 # -- doubtful input ----------------------------------------------------------------------------
