@@ -152,7 +152,7 @@ def test_downbeat_by_hand_and_latency(rendered, followed):
 def test_smooth_path_keeps_near_every_beat_and_steady_between():
     rng = np.random.default_rng(25)
     true = np.concatenate([np.arange(40) * 0.5, 20.0 + np.arange(1, 41) * 0.6])   # 120 then 100 bpm
-    times = true + rng.uniform(-0.003, 0.003, true.size)
+    times = true + rng.uniform(-0.005, 0.005, true.size)
     times[17] += 0.025                                        # one beat well off its place
     path = smooth(times)
     off = np.abs(path - times)
