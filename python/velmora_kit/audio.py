@@ -71,7 +71,8 @@ class AudioBeats(NamedTuple):
     """What `analyse` finds: `tracked`, the beat tracker's own beat times; `beats`, each moved onto
     its attack; `smooth`, the smooth path through them the map follows (within `beats.TOLERANCE`
     of each); `downbeat`, the index of the first beat that starts a bar (None when not asked);
-    `margin`, how clearly that phase won (standard deviations); `bpm`, the tempo at each beat."""
+    `margin`, how clearly that phase won (standard deviations); `bpm`, the tempo of the path at
+    each beat; `seconds`, the length of the audio."""
 
     tracked: FloatArray
     beats: FloatArray
@@ -154,8 +155,8 @@ def analyse(path_or_samples: _Source, *, sample_rate: Optional[float] = None,
     `beats_per_bar` an int the downbeat (the first beat that starts a bar) is found from the audio;
     with None it is not looked for. Raises AudioFileError when the audio cannot be read or holds
     fewer than two beats, ImportError naming the extra when librosa is not installed; warns with a
-    DoubtfulAudioWarning when the audio is too short, holds too few beats or its tempo lies outside
-    40-240 bpm.
+    DoubtfulAudioWarning when the audio is too short, holds too few beats on attacks, or its tempo
+    lies outside 40-240 bpm or most beats fall on no attack.
     """
     global _started
     librosa = _librosa()
@@ -164,14 +165,14 @@ def analyse(path_or_samples: _Source, *, sample_rate: Optional[float] = None,
     if seconds < MIN_SECONDS:
         _doubt(source, "too short", f"{seconds:.2f} s of audio, under the {MIN_SECONDS:g} s a tempo "
                                     "and bar lines need")
-    envelope = _beats.onset_envelope(librosa, y, rate, HOP_LENGTH)
-    curve = _beats.tempo_curve(librosa, envelope, rate)
     if not _started:
         warnings.warn(AnalysisStartWarning(
             "tracking beats for the first time in this process: librosa's beat tracker is being "
             "compiled by numba (about 15 s the first time after installing, a few seconds in each "
             "new process)"), stacklevel=_caller_level())
         _started = True
+    envelope = _beats.onset_envelope(librosa, y, rate, HOP_LENGTH)
+    curve = _beats.tempo_curve(librosa, envelope, rate)
     tracked = _beats.track(librosa, envelope, rate, curve)
     if tracked.size < 2:
         raise AudioFileError(source, f"the beat tracker found {tracked.size} beat{'s' if tracked.size != 1 else ''}, "
@@ -191,8 +192,7 @@ def analyse(path_or_samples: _Source, *, sample_rate: Optional[float] = None,
         _doubt(source, "implausible tempo", f"only {heard.size} of the {tracked.size} beats tracked fall on "
                                             "an attack: the music's pulse may be slower than "
                                             f"{PLAUSIBLE_BPM[0]:g} bpm, or have none")
-    order_ok = bool(np.all(np.diff(beats) > 0))
-    if not order_ok:
+    if not np.all(np.diff(beats) > 0):           # two beats drawn to one attack: keep the tracker's
         beats = tracked.copy()
     path = _beats.smooth(beats)
     bpm = 60.0 / _beats.periods(path)
