@@ -47,8 +47,9 @@ class MidiTimingWarning(UserWarning):
 
 class MidiTiming(NamedTuple):
     """The timing of a MIDI file: ticks per beat (quarter note), ``(tick, microseconds per beat)``
-    for every set_tempo and ``(tick, numerator, denominator)`` for every time_signature, in the
-    order playback meets them (by tick, then track, then place in the track)."""
+    for each set_tempo and ``(tick, numerator, denominator)`` for each time_signature of the map
+    (see the module's account of which count), in the order playback meets them (by tick, then
+    track, then place in the track)."""
 
     ticks_per_beat: int
     tempos: List[Tuple[int, int]]

@@ -258,8 +258,8 @@ class TempoMap:
 
     @classmethod
     def from_midi(cls, path_or_file: _Source) -> "TempoMap":
-        """The map of a standard MIDI file (format 0 or 1): every set_tempo and time_signature
-        event on every track, at any ticks per beat; 120 bpm and 4/4 until the first ones.
+        """The map of a standard MIDI file (format 0 or 1): its set_tempo and time_signature events
+        as ``velmora_kit.midi.read_timing`` takes them, at any ticks per beat; 120 bpm and 4/4 until the first ones.
 
         Tick 0 is beat 0 at clock time 0. Needs mido (``pip install "velmora[midi]"``); a file that
         is not MIDI, is truncated or malformed, or counts time in SMPTE frames raises
