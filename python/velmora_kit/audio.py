@@ -171,6 +171,10 @@ def analyse(path_or_samples: _Source, *, sample_rate: Optional[float] = None,
             "compiled by numba (about 15 s the first time after installing, a few seconds in each "
             "new process)"), stacklevel=_caller_level())
         _started = True
+    if rate != DEFAULT_RATE:
+        # The analysis's frames, windows and costs are set for 22050 Hz: other rates are resampled.
+        y = np.asarray(librosa.resample(np.asarray(y, dtype=np.float32), orig_sr=rate, target_sr=DEFAULT_RATE))
+        rate = float(DEFAULT_RATE)
     envelope = _beats.onset_envelope(librosa, y, rate, HOP_LENGTH)
     curve = _beats.tempo_curve(librosa, envelope, rate)
     tracked = _beats.track(librosa, envelope, rate, curve)

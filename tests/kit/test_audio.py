@@ -134,6 +134,24 @@ def test_no_tempo_octave_errors(rendered, followed, name):
                   for i in k[:4])
 
 
+@pytest.mark.parametrize("rate", [44100, 16000])
+def test_other_sample_rates_follow_as_well(rendered, rate):
+    librosa = pytest.importorskip("librosa")
+    wav, beats, bars = rendered["half-time 140"]
+    y, _ = librosa.load(wav, sr=rate)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", AnalysisStartWarning)
+        m = TempoMap.from_audio(y, sample_rate=rate)
+    grid = map_beats(m, (beats[0], beats[-1]))
+    err = grid[np.abs(beats[:, None] - grid[None, :]).argmin(axis=1)] - beats
+    assert np.mean(np.abs(err) <= 0.02) >= 0.85, report(f"half-time 140 at {rate} Hz", "beats within 20 ms",
+                                                        beats, err, 0.02)
+    bar, inside = m.bar_beat(bars)
+    off = np.minimum(inside, 4.0 - inside)
+    assert np.mean(off <= 0.1) >= 0.9, f"half-time 140 at {rate} Hz: bar starts read at beats " \
+                                       f"{np.round(inside, 2).tolist()} of their bars"
+
+
 def test_downbeat_by_hand_and_latency(rendered, followed):
     wav, beats, bars = rendered["constant 120"]
     found, auto = followed["constant 120"]
