@@ -134,6 +134,22 @@ def test_no_tempo_octave_errors(rendered, followed, name):
                   for i in k[:4])
 
 
+@pytest.mark.parametrize("name", ["stepped 128 then 100", "swung 96", "half-time 140"])
+def test_a_change_at_the_bar_starts_on_a_true_bar_start(rendered, followed, name):
+    from velmora_kit import Player
+    _wav, _beats, bars = rendered[name]
+    m = followed[name][1]
+    for k in range(1, len(bars) - 2, 2):
+        now = bars[k] + 0.4 * (bars[k + 1] - bars[k])          # inside bar k, 0.4 of the way through
+        player = Player(m, start_seconds=float(now))
+        player.play("helix")
+        change = player.play("circle", at="bar")
+        want = bars[k + 1]
+        assert abs(change.start_seconds - want) <= 0.05, \
+            f"{name}: a change asked for at {now:.3f} s starts at {change.start_seconds:.3f} s, " \
+            f"not on the next bar start at {want:.3f} s"
+
+
 @pytest.mark.parametrize("rate", [44100, 16000])
 def test_other_sample_rates_follow_as_well(rendered, rate):
     librosa = pytest.importorskip("librosa")
