@@ -33,7 +33,9 @@ INSTALL_HINT = 'pip install "velmora[audio]"'
 HOP_LENGTH = _beats.HOP_LENGTH
 DEFAULT_RATE = 22050
 # The attacks the refined beats land on lie this much after the notes' starts in band mixes
-# rendered from MIDI (General MIDI drums, bass and piano), as measured by tests/kit/test_audio.py.
+# rendered from MIDI (General MIDI drums, bass and piano through fluidsynth): the median lag behind
+# the MIDI's beats was 11.2 to 12.0 ms in each of the band pieces of tests/kit/band.py but the ramp
+# (4.9 ms, which fluidsynth plays early).
 DEFAULT_LATENCY = 0.011
 MIN_SECONDS = 6.0           # shorter audio holds too few bars to trust a tempo or a bar line
 MIN_BEATS = 8
