@@ -1,7 +1,6 @@
 """Tempo maps from audio: band music (drums, bass and piano) written as MIDI with mido and rendered
 by fluidsynth, measured against the MIDI's own beats and bars; a synthesised click track for the
 arguments and the refusals; doubtful input and the first analysis's notice."""
-import os
 import subprocess
 import sys
 import warnings
@@ -19,7 +18,6 @@ sf = pytest.importorskip("soundfile")
 import band  # noqa: E402  (needs mido, which the test extra installs)
 
 RATE = 22050
-HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 # -- band music ----------------------------------------------------------------------------------
@@ -101,7 +99,6 @@ def test_map_passes_by_every_beat_found(followed, name):
     worst = int(np.argmax(np.abs(err)))
     assert np.max(np.abs(err)) <= 0.02, f"{name}: found beat {worst} at {found.beats[worst]:.3f} s: the map " \
                                         f"passes {err[worst] * 1000:+.1f} ms from it"
-    assert TOLERANCE <= 0.02
 
 
 @pytest.mark.parametrize("name", ["constant 120", "swung 96", "half-time 140", "waltz 3/4 at 150"])
@@ -162,14 +159,14 @@ def test_other_sample_rates_follow_as_well(rendered, rate):
     err = grid[np.abs(beats[:, None] - grid[None, :]).argmin(axis=1)] - beats
     assert np.mean(np.abs(err) <= 0.02) >= 0.85, report(f"half-time 140 at {rate} Hz", "beats within 20 ms",
                                                         beats, err, 0.02)
-    bar, inside = m.bar_beat(bars)
+    _bar, inside = m.bar_beat(bars)
     off = np.minimum(inside, 4.0 - inside)
     assert np.mean(off <= 0.1) >= 0.9, f"half-time 140 at {rate} Hz: bar starts read at beats " \
                                        f"{np.round(inside, 2).tolist()} of their bars"
 
 
 def test_downbeat_by_hand_and_latency(rendered, followed):
-    wav, beats, bars = rendered["constant 120"]
+    wav = rendered["constant 120"][0]
     found, auto = followed["constant 120"]
     by_hand = TempoMap.from_audio(wav, downbeat=found.downbeat + 1, latency=0.0)
     p = np.linspace(-300, 4000, 41)
@@ -243,8 +240,9 @@ def test_doubtful_audio_warns_with_the_reason(case, samples, reason):
             TempoMap.from_audio(samples, sample_rate=RATE)
         except AudioFileError:
             pass
-    reasons = [w.message.reason for w in seen if issubclass(w.category, DoubtfulAudioWarning)]
-    assert reason in reasons, f"{case}: warned {reasons}, expected {reason!r}"
+    said = {w.message.reason: str(w.message) for w in seen if issubclass(w.category, DoubtfulAudioWarning)}
+    assert reason in said, f"{case}: warned {list(said)}, expected {reason!r}"
+    assert said[reason].startswith(f"audio samples: {reason}: "), said[reason]
 
 
 def test_first_analysis_says_so_once(tmp_path):
