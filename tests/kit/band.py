@@ -2,17 +2,18 @@
 a bass line and piano chords that change on the bar lines) and rendered to audio by fluidsynth with
 Debian's General MIDI soundfont.
 
-`write_piece` writes a piece's MIDI file; `render` turns it into a mono wav at 22050 Hz; `truth`
-reads the MIDI's own beat and bar-start times back through mido (its playback iteration over the
-merged tracks), so the tests measure the audio against the score that made it, not against a
-formula of their own.
+The pieces, drum patterns, parts and chords are in band.json. `write_piece` writes a piece's MIDI
+file; `render` turns it into a wav at 22050 Hz; `truth` reads the MIDI's own beat and bar-start
+times back through mido (its playback iteration over the merged tracks), so the tests measure the
+audio against the score that made it, not against a formula of their own.
 """
 from __future__ import annotations
 
+import json
 import os
 import shutil
 import subprocess
-from typing import Dict, List, NamedTuple, Sequence, Tuple
+from typing import Any, Dict, List, NamedTuple, Sequence, Tuple
 
 import mido
 import numpy as np
@@ -21,15 +22,14 @@ SOUNDFONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
 RATE = 22050
 TPB = 480
 DRUMS = 9                                                   # channel 10, counted from 1
-KICK, SNARE, HAT, CRASH, RIDE = 36, 38, 42, 49, 51
 BASS, PIANO = 0, 1                                          # channels
-# Bar-long chords (root, and the triad above middle C) over C, A minor, F and G.
-CHORDS = [(36, (60, 64, 67)), (33, (57, 60, 64)), (41, (60, 65, 69)), (43, (59, 62, 67))]
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "band.json")) as _f:
+    SCORE = json.load(_f)
 
 
 class Piece(NamedTuple):
     """A piece: `tempos` as (beat, bpm) events, `bars` bars of `meter` quarter-note beats,
-    `style` the drum pattern ("rock", "swing", "half" for half-time, "waltz")."""
+    `style` the drum pattern (a key of the score's "styles")."""
 
     tempos: Sequence[Tuple[float, float]]
     bars: int
@@ -43,44 +43,21 @@ def ramp(first: float, last: float, from_beat: int, to_beat: int) -> List[Tuple[
     return [(from_beat + k / 2, first + (last - first) * k / steps) for k in range(steps + 1)]
 
 
-PIECES: Dict[str, Piece] = {
-    "constant 120": Piece([(0, 120.0)], 16, 4, "rock"),
-    "stepped 128 then 100": Piece([(0, 128.0), (40, 100.0)], 20, 4, "rock"),
-    "ramped 90 to 130": Piece(ramp(90.0, 130.0, 0, 64), 16, 4, "rock"),
-    "swung 96": Piece([(0, 96.0)], 16, 4, "swing"),
-    "half-time 140": Piece([(0, 140.0)], 20, 4, "half"),
-    "ritardando 120 to 60": Piece([(0, 120.0)] + ramp(120.0, 60.0, 48, 64)[1:], 16, 4, "rock"),
-    "waltz 3/4 at 150": Piece([(0, 150.0)], 24, 3, "waltz"),
-}
+def _piece(entry: Dict[str, Any]) -> Piece:
+    tempos = [(float(beat), float(bpm)) for beat, bpm in entry["tempos"]]
+    if "ramp" in entry:
+        tempos += ramp(*entry["ramp"])
+    return Piece(tempos, int(entry["bars"]), int(entry["meter"]), str(entry["style"]))
+
+
+PIECES: Dict[str, Piece] = {name: _piece(entry) for name, entry in SCORE["pieces"].items()}
 FOUR_FOUR = [name for name, piece in PIECES.items() if piece.meter == 4]
 
 
-def _drums(style: str, beat_in_bar: int, meter: int) -> List[Tuple[float, int, int]]:
+def _drums(style: str, beat_in_bar: int) -> List[Tuple[float, int, int]]:
     """(offset in beats, note, velocity) of the drum hits in one beat of a bar."""
-    hits: List[Tuple[float, int, int]] = []
-    if style == "swing":
-        hits += [(0.0, RIDE, 90), (2 / 3, RIDE, 60)]
-        if beat_in_bar in (0, 2):
-            hits.append((0.0, KICK, 100))
-        else:
-            hits.append((0.0, SNARE, 85))
-    elif style == "half":
-        hits += [(0.0, HAT, 80), (0.5, HAT, 55)]
-        if beat_in_bar == 0:
-            hits.append((0.0, KICK, 110))
-        elif beat_in_bar == 2:
-            hits.append((0.0, SNARE, 105))
-        elif beat_in_bar == 3:
-            hits.append((0.5, KICK, 80))
-    elif style == "waltz":
-        hits.append((0.0, HAT, 75))
-        hits.append((0.0, KICK, 105) if beat_in_bar == 0 else (0.0, SNARE, 60))
-    else:
-        hits += [(0.0, HAT, 85), (0.5, HAT, 60)]
-        hits.append((0.0, KICK, 110) if beat_in_bar in (0, 2) else (0.0, SNARE, 100))
-        if beat_in_bar == 2:
-            hits.append((0.5, KICK, 75))
-    return hits
+    return [(float(hit["at"]), int(SCORE["drums"][hit["drum"]]), int(hit["velocity"]))
+            for hit in SCORE["styles"][style] if hit["beats"] == "all" or beat_in_bar in hit["beats"]]
 
 
 def write_piece(piece: Piece, path: str) -> str:
@@ -99,25 +76,21 @@ def write_piece(piece: Piece, path: str) -> str:
         events.append((on, mido.Message("note_on", channel=channel, note=key, velocity=velocity)))
         events.append((on + int(round(length * TPB)), mido.Message("note_off", channel=channel, note=key)))
 
+    parts = SCORE["parts"][str(piece.meter)]
+    chords = SCORE["chords"]
     for bar in range(piece.bars):
-        root, triad = CHORDS[bar % len(CHORDS)]
+        root, triad = chords[bar % len(chords)]
         first = bar * piece.meter
-        if bar % 4 == 0:
-            note(drums, DRUMS, CRASH, 90, first, 0.5)
+        if bar % SCORE["crash_every_bars"] == 0:
+            note(drums, DRUMS, SCORE["drums"]["crash"], 90, first, 0.5)
         for k in range(piece.meter):
-            for offset, key, velocity in _drums(piece.style, k, piece.meter):
+            for offset, key, velocity in _drums(piece.style, k):
                 note(drums, DRUMS, key, velocity, first + k + offset, 0.25)
-        if piece.meter == 3:
-            note(bass, BASS, root, 105, first, 0.9)
-            for k in (1, 2):
-                for key in triad:
-                    note(piano, PIANO, key, 62, first + k, 0.8)
-        else:
-            note(bass, BASS, root, 105, first, 1.4)
-            note(bass, BASS, root + 7, 85, first + 2, 0.9)
-            note(bass, BASS, root + 12, 70, first + 3, 0.9)
+        for b in parts["bass"]:
+            note(bass, BASS, root + b["step"], b["velocity"], first + b["at"], b["length"])
+        for p in parts["piano"]:
             for key in triad:
-                note(piano, PIANO, key, 70, first, piece.meter - 0.1)
+                note(piano, PIANO, key, p["velocity"], first + p["at"], p["length"])
     end = piece.bars * piece.meter * TPB
     mid = mido.MidiFile(type=1, ticks_per_beat=TPB)
     for events in (conductor, drums, bass, piano):
