@@ -4,8 +4,9 @@
 path the tempo map follows through them and the index of the first beat that starts a bar;
 `beat_times` gives the beats alone; `tempo_map` builds the `velmora_kit.TempoMap` that
 ``TempoMap.from_audio`` returns. The steps are in `velmora_kit.beats` (tempo curve, tracking, attack
-refinement, smoothing) and `velmora_kit.downbeat` (bar phase). Input that gives doubtful beats (too
-short, too few beats, a tempo outside 40-240 bpm) warns with a `DoubtfulAudioWarning` naming the
+refinement, smoothing) and `velmora_kit.downbeat` (bar phase); samples at other rates than 22050 Hz
+are resampled to it first. Input that gives doubtful beats (too short, too few beats on attacks, a
+tempo outside 40-240 bpm or most beats on no attack) warns with a `DoubtfulAudioWarning` naming the
 reason; the first analysis in a process warns once with an `AnalysisStartWarning`, since librosa's
 tracker is compiled by numba then (about 15 s the first time after installing, seconds later on).
 """
@@ -70,8 +71,8 @@ class AnalysisStartWarning(UserWarning):
 
 
 class AudioBeats(NamedTuple):
-    """What `analyse` finds: `tracked`, the beat tracker's own beat times; `beats`, each moved onto
-    its attack; `smooth`, the smooth path through them the map follows (within `beats.TOLERANCE`
+    """What `analyse` finds: `tracked`, the beat tracker's beat times, its octave errors folded
+    back (see `velmora_kit.beats.fold_octaves`); `beats`, each of those moved onto its attack; `smooth`, the smooth path through them the map follows (within `beats.TOLERANCE`
     of each); `downbeat`, the index of the first beat that starts a bar (None when not asked);
     `margin`, how clearly that phase won (standard deviations); `bpm`, the tempo of the path at
     each beat; `seconds`, the length of the audio."""
