@@ -1,13 +1,15 @@
 """Finding the bar lines among tracked beats: which beat phase starts the bars.
 
-Band music marks its bar starts in two ways this module measures at every beat: the low band
-(kick drum and bass, below about 200 Hz) attacks hardest there, and the harmony changes there
-(chords change on the bar line far more often than inside the bar). For each beat the low-band
-onset strength at the beat and the change of chroma (the pitch-class profile) across it, between the
-half bar before and the half bar after, are taken; both are standardised over the piece and summed, and the phase of the
+Band music marks its bar starts in two ways this module measures at every beat: the harmony
+changes there (chords change on the bar line far more often than inside the bar), and the low band
+(kick drum and bass, below about 200 Hz) often attacks hardest there. For each beat the change of
+chroma (the pitch-class profile) between the half bar before it and the half bar after it, and the
+low-band onset strength at it, are standardised over the piece and summed, the low band at half
+the weight (kicks on beats 1 and 3 alike, and a bass on 3, make it a weaker cue); the phase of the
 bar (beat index modulo beats per bar) with the highest mean wins. `downbeat_phase` also returns a
 margin, the winner's lead over the runner-up in standard deviations, which says how clear the
-choice was.
+choice was. With no harmony (drums alone) or one chord throughout only the low band is left, and
+the choice between beats 1 and 3 is a guess.
 """
 
 from __future__ import annotations
@@ -18,7 +20,7 @@ from typing import Any, Tuple
 import numpy as np
 import numpy.typing as npt
 
-__all__ = ["downbeat_phase", "LOW_BAND_HZ"]
+__all__ = ["downbeat_phase", "features", "LOW_BAND_HZ"]
 
 FloatArray = npt.NDArray[np.float64]
 LOW_BAND_HZ = 200.0
