@@ -134,3 +134,51 @@ def truth(midi_path: str, piece: Piece) -> Tuple[np.ndarray, np.ndarray]:
         beats.append(start_seconds + mido.tick2second(t - start_tick, TPB, tempo))
     times = np.array(beats)
     return times, times[::piece.meter]
+
+
+def map_beats(m: Any, span: Tuple[float, float]) -> np.ndarray:
+    """A tempo map's beat times (whole beats) over the clock span (first, last), a beat beyond."""
+    first, last = (int(np.floor(m.pips(t) / 64)) for t in span)
+    out: np.ndarray = m.seconds(np.arange(first - 1, last + 3) * 64.0)
+    return out
+
+
+def beat_errors(m: Any, beats: np.ndarray) -> np.ndarray:
+    """For each true beat, the signed distance (seconds) from it to the map's nearest beat."""
+    grid = map_beats(m, (beats[0], beats[-1]))
+    out: np.ndarray = grid[np.abs(beats[:, None] - grid[None, :]).argmin(axis=1)] - beats
+    return out
+
+
+def bar_errors(m: Any, bars: np.ndarray, meter: int) -> np.ndarray:
+    """For each true bar start, the signed distance (seconds) from it to the map's nearest bar line."""
+    lines = map_beats(m, (bars[0], bars[-1]))
+    _bar, inside = m.bar_beat(lines)
+    lines = lines[(inside < 1e-6) | (inside > meter - 1e-6)]     # the beats that start bars
+    out: np.ndarray = lines[np.abs(bars[:, None] - lines[None, :]).argmin(axis=1)] - bars
+    return out
+
+
+def main() -> None:
+    """Renders every piece, follows it with TempoMap.from_audio and prints how the map does."""
+    import tempfile
+    import warnings
+
+    from velmora_kit import TempoMap
+
+    warnings.simplefilter("ignore")
+    with tempfile.TemporaryDirectory() as folder:
+        for name, piece in PIECES.items():
+            stem = os.path.join(folder, "piece")
+            write_piece(piece, stem + ".mid")
+            render(stem + ".mid", stem + ".wav")
+            beats, bars = truth(stem + ".mid", piece)
+            m = TempoMap.from_audio(stem + ".wav", beats_per_bar=piece.meter)
+            bar, beat = bar_errors(m, bars, piece.meter), beat_errors(m, beats)
+            print(f"{name:22s}  bar starts on a bar line (50 ms) {np.mean(np.abs(bar) <= 0.05):6.1%}"
+                  f"  beats within 20 ms {np.mean(np.abs(beat) <= 0.02):6.1%}"
+                  f"  median {np.median(beat) * 1000:+5.1f} ms")
+
+
+if __name__ == "__main__":
+    main()

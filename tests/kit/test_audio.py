@@ -52,12 +52,6 @@ def test_band_music_raises_no_doubt(followed):
     assert not followed["warnings"], [f"{w.category.__name__}: {w.message}" for w in followed["warnings"]]
 
 
-def map_beats(m, span):
-    """The map's beat times (whole beats) over the clock span (first, last)."""
-    first, last = (int(np.floor(m.pips(t) / 64)) for t in span)
-    return m.seconds(np.arange(first - 1, last + 3) * 64.0)
-
-
 def report(name, what, times, errors, limit):
     worst = np.argsort(-np.abs(errors))[:5]
     return (f"{name}: {what}: {np.mean(np.abs(errors) <= limit):.0%} within {limit * 1000:g} ms; worst: "
@@ -68,22 +62,14 @@ def report(name, what, times, errors, limit):
 @pytest.mark.parametrize("name", band.FOUR_FOUR + ["waltz 3/4 at 150"])
 def test_bar_lines_fall_on_the_true_bar_starts(rendered, followed, name):
     _wav, beats, bars = rendered[name]
-    m = followed[name][1]
-    meter = band.PIECES[name].meter
-    lines = map_beats(m, (bars[0], bars[-1]))
-    _bar, inside = m.bar_beat(lines)
-    lines = lines[(inside < 1e-6) | (inside > meter - 1e-6)]     # the beats that start bars
-    nearest = lines[np.abs(bars[:, None] - lines[None, :]).argmin(axis=1)]
-    err = nearest - bars
+    err = band.bar_errors(followed[name][1], bars, band.PIECES[name].meter)
     assert np.mean(np.abs(err) <= 0.05) >= 0.9, report(name, "bar starts on the map's bar lines", bars, err, 0.05)
 
 
 @pytest.mark.parametrize("name", list(band.PIECES))
 def test_true_beats_lie_on_the_maps_beats(rendered, followed, name):
     _wav, beats, _bars = rendered[name]
-    m = followed[name][1]
-    grid = map_beats(m, (beats[0], beats[-1]))
-    err = grid[np.abs(beats[:, None] - grid[None, :]).argmin(axis=1)] - beats
+    err = band.beat_errors(followed[name][1], beats)
     assert np.mean(np.abs(err) <= 0.02) >= 0.85, report(name, "beats within 20 ms", beats, err, 0.02)
     # The calibrated latency leaves no lag of its own (fluidsynth plays the ramp's many tempo
     # changes early, by about 10 ms at its end, as its drums' waveform shows: the most any piece moves).
@@ -155,8 +141,7 @@ def test_other_sample_rates_follow_as_well(rendered, rate):
     with warnings.catch_warnings():
         warnings.simplefilter("ignore", AnalysisStartWarning)
         m = TempoMap.from_audio(y, sample_rate=rate)
-    grid = map_beats(m, (beats[0], beats[-1]))
-    err = grid[np.abs(beats[:, None] - grid[None, :]).argmin(axis=1)] - beats
+    err = band.beat_errors(m, beats)
     assert np.mean(np.abs(err) <= 0.02) >= 0.85, report(f"half-time 140 at {rate} Hz", "beats within 20 ms",
                                                         beats, err, 0.02)
     _bar, inside = m.bar_beat(bars)
