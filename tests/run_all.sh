@@ -74,6 +74,8 @@ step "Installing test requirements"
 bash tests/install_debian.sh libgtest-dev libbenchmark-dev clang-14 chromium chromium-driver nodejs
 # Blender runs the glTF importer and the add-on headless in the kit's tests.
 bash tests/install_debian.sh blender python3-numpy
+# fluidsynth and a General MIDI soundfont render the band music of the audio tests.
+bash tests/install_debian.sh fluidsynth fluid-soundfont-gm
 # Python before 3.11 reads pyproject.toml with tomli.
 limit 600 python3 -m pip install -q "tomli>=1.1; python_version < '3.11'"
 requirements_text=$(python3 tests/requirements.py test)

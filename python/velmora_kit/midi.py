@@ -1,7 +1,14 @@
 """Reading the timing of a standard MIDI file: its tempo and time-signature events.
 
-`read_timing` returns the ticks per beat and every set_tempo and time_signature event of every
-track, in playback order; `velmora_kit.TempoMap.from_midi` builds a map from them. The events are
+`read_timing` returns the ticks per beat and the set_tempo and time_signature events that make the
+file's tempo map, in playback order; `velmora_kit.TempoMap.from_midi` builds a map from them. In a
+format-1 file the first track is the conductor track: when it carries tempo events only its tempos
+count, and when it carries time signatures only its meters count (tools such as abc2midi repeat
+meter events in the accompaniment tracks, off the bar lines); a file whose first track carries
+neither kind has them taken from every track. A time signature that does not fall on a bar line of
+the meter in force (the file's first is kept wherever it falls) is dropped with a
+`MidiTimingWarning`, as are events of the other tracks that the
+conductor track overrides. The events are
 parsed by mido (the optional extra ``velmora[midi]``), one track chunk at a time, after this module
 has checked the file's chunk structure itself, so that a file that is not MIDI, is cut short,
 declares more tracks than it holds, or counts time in SMPTE frames raises `MidiFileError`, naming
@@ -15,10 +22,12 @@ import importlib
 import io
 import os
 import struct
+import warnings
+from fractions import Fraction
 from types import ModuleType
 from typing import IO, Any, List, NamedTuple, Tuple, Union
 
-__all__ = ["MidiFileError", "MidiTiming", "read_timing"]
+__all__ = ["MidiFileError", "MidiTiming", "MidiTimingWarning", "read_timing"]
 
 INSTALL_HINT = 'pip install "velmora[midi]"'
 
@@ -32,10 +41,15 @@ class MidiFileError(ValueError):
         self.problem = problem
 
 
+class MidiTimingWarning(UserWarning):
+    """Tempo or meter events of a MIDI file left out of its tempo map, and why."""
+
+
 class MidiTiming(NamedTuple):
     """The timing of a MIDI file: ticks per beat (quarter note), ``(tick, microseconds per beat)``
-    for every set_tempo and ``(tick, numerator, denominator)`` for every time_signature, in the
-    order playback meets them (by tick, then track, then place in the track)."""
+    for each set_tempo and ``(tick, numerator, denominator)`` for each time_signature of the map
+    (see the module's account of which count), in the order playback meets them (by tick, then
+    track, then place in the track)."""
 
     ticks_per_beat: int
     tempos: List[Tuple[int, int]]
@@ -141,6 +155,8 @@ def read_timing(path_or_file: Union[str, "os.PathLike[str]", IO[bytes]]) -> Midi
             if msg.type in ("set_tempo", "time_signature"):
                 events.append((tick, k, place, msg))
     events.sort(key=lambda e: e[:3])
+    if _fmt == 1:
+        events = _conductor(name, events)
     tempos: List[Tuple[int, int]] = []
     meters: List[Tuple[int, int, int]] = []
     for tick, k, _place, msg in events:
@@ -155,4 +171,49 @@ def read_timing(path_or_file: Union[str, "os.PathLike[str]", IO[bytes]]) -> Midi
                 raise MidiFileError(name, f"time_signature {where} is {num}/{den}: the numerator must be "
                                           "positive and the denominator a power of two up to 128")
             meters.append((tick, num, den))
-    return MidiTiming(division, tempos, meters)
+    return MidiTiming(division, tempos, _on_bar_lines(name, division, meters, events))
+
+
+def _conductor(name: str, events: List[Tuple[int, int, int, Any]]) -> List[Tuple[int, int, int, Any]]:
+    """The events of a format-1 file that make its map: of each kind, the first track's when it has
+    any, else every track's."""
+    kept = []
+    for kind in ("set_tempo", "time_signature"):
+        mine = [e for e in events if e[3].type == kind]
+        if any(e[1] == 0 for e in mine):
+            others = [e for e in mine if e[1] != 0]
+            if others:
+                tick, k = others[0][0], others[0][1]
+                warnings.warn(MidiTimingWarning(
+                    f"{name}: {len(others)} {kind} event{'s' if len(others) != 1 else ''} on tracks after the "
+                    f"first (the first at tick {tick} on track {k}) left out: the first track, the conductor "
+                    f"track, carries the {kind} events"), stacklevel=4)
+            mine = [e for e in mine if e[1] == 0]
+        kept += mine
+    kept.sort(key=lambda e: e[:3])
+    return kept
+
+
+def _on_bar_lines(name: str, division: int, meters: List[Tuple[int, int, int]],
+                  events: List[Tuple[int, int, int, Any]]) -> List[Tuple[int, int, int]]:
+    """The time signatures that fall on a bar line of the meter in force; the others are dropped
+    with a MidiTimingWarning. The file's first time signature is kept wherever it falls (the 4/4
+    before it is no meter of the score's), and one at the tick of the meter in force replaces it."""
+    tracks = {(e[0], int(e[3].numerator), int(e[3].denominator)): e[1]
+              for e in events if e[3].type == "time_signature"}
+    kept: List[Tuple[int, int, int]] = []
+    start, bar = 0, Fraction(1)
+    for tick, num, den in meters:
+        if kept and tick == kept[-1][0]:
+            kept[-1] = (tick, num, den)
+        elif kept and (tick - start) % bar:
+            at = (tick - start) / bar
+            track = tracks.get((tick, num, den), "?")
+            warnings.warn(MidiTimingWarning(
+                f"{name}: time_signature {num}/{den} at tick {tick} on track {track} dropped: it falls "
+                f"{float(at % 1):.3g} of a bar after a bar line of the meter in force"), stacklevel=4)
+            continue
+        else:
+            kept.append((tick, num, den))
+        start, bar = tick, Fraction(num * 4 * division, den)
+    return kept

@@ -169,9 +169,9 @@ class TempoMap(BarsOfMap):
 
     @classmethod
     def from_audio(cls, path_or_samples: Union[str, "os.PathLike[str]", IO[bytes], _Array], *,
-                   sample_rate: Optional[float] = None, latency: float = 0.0,
-                   beats_per_bar: float = 4, downbeat: int = 0) -> "TempoMap":
-        """A map through the beats librosa's tracker finds; see ``velmora_kit.tempo_sources.from_audio``."""
+                   sample_rate: Optional[float] = None, latency: Optional[float] = None,
+                   beats_per_bar: float = 4, downbeat: Union[int, str] = "auto") -> "TempoMap":
+        """A map through the beats found in audio; see ``velmora_kit.tempo_sources.from_audio``."""
         return _sources.from_audio(cls, path_or_samples, sample_rate=sample_rate, latency=latency,
                                    beats_per_bar=beats_per_bar, downbeat=downbeat)
 

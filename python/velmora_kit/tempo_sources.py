@@ -73,8 +73,9 @@ def from_beats(cls: "Type[TempoMap]", times: _Array, *, beats_per_bar: float = 4
 
 
 def from_midi(cls: "Type[TempoMap]", path_or_file: _Source) -> "TempoMap":
-    """The map of a standard MIDI file (format 0 or 1): every set_tempo and time_signature
-    event on every track, at any ticks per beat; 120 bpm and 4/4 until the first ones.
+    """The map of a standard MIDI file (format 0 or 1): its set_tempo and time_signature events
+    as ``velmora_kit.midi.read_timing`` takes them, at any ticks per beat; 120 bpm and 4/4 until
+    the first ones.
 
     Tick 0 is beat 0 at clock time 0. Needs mido (``pip install "velmora[midi]"``); a file that
     is not MIDI, is truncated or malformed, or counts time in SMPTE frames raises
@@ -120,21 +121,18 @@ def from_midi_timing(cls: "Type[TempoMap]", timing: "MidiTiming") -> "TempoMap":
 
 
 def from_audio(cls: "Type[TempoMap]", path_or_samples: Union[str, "os.PathLike[str]", IO[bytes], _Array], *,
-               sample_rate: Optional[float] = None, latency: float = 0.0,
-               beats_per_bar: float = 4, downbeat: int = 0) -> "TempoMap":
-    """A map through the beats librosa's beat tracker finds in an audio file or in samples.
+               sample_rate: Optional[float] = None, latency: Optional[float] = None,
+               beats_per_bar: float = 4, downbeat: Union[int, str] = "auto") -> "TempoMap":
+    """A map through the beats found in an audio file or in samples.
 
     A path or binary file object is read through librosa (resampled to `sample_rate` if given,
     else 22050 Hz);
     samples are a one-dimensional array with their `sample_rate`. `latency` (seconds) is taken
-    off every tracked beat: trackers tend to report beats a little late. The tracker finds no
-    downbeat: `downbeat` is the index of the tracked beat that starts a bar (see `from_beats`;
-    ``velmora_kit.audio.beat_times`` gives the tracked beats to choose from). Needs librosa and
-    soundfile (``pip install "velmora[audio]"``).
+    off every beat (None: ``velmora_kit.audio.DEFAULT_LATENCY``, calibrated on band mixes).
+    ``downbeat="auto"`` finds the bar lines from the audio; an int is the index of the beat that
+    starts a bar (see `from_beats`; ``velmora_kit.audio.beat_times`` lists the beats). Needs
+    librosa and soundfile (``pip install "velmora[audio]"``); see ``velmora_kit.audio``.
     """
-    from .audio import beat_times
-    lat = float(latency)
-    if not math.isfinite(lat):
-        raise ValueError(f"latency must be finite, not {lat!r}")
-    times = beat_times(path_or_samples, sample_rate=sample_rate) - lat
-    return cls.from_beats(times, beats_per_bar=beats_per_bar, downbeat=downbeat)
+    from .audio import tempo_map
+    return tempo_map(cls, path_or_samples, sample_rate=sample_rate, latency=latency,
+                     beats_per_bar=beats_per_bar, downbeat=downbeat)

@@ -1,18 +1,20 @@
-"""Tempo maps from standard MIDI files written here with mido: every tempo and meter event on every
-track, any ticks per beat, and clear errors for files that cannot give a map."""
+"""Tempo maps from standard MIDI files written here with mido: tempo and meter events on any track,
+the conductor track's winning over the others', meters off the bar lines dropped, any ticks per
+beat, and clear errors for files that cannot give a map."""
 import io
 import os
 import pathlib
 import struct
 import subprocess
 import sys
+import warnings
 
 import numpy as np
 import pytest
 
 import velmora
 from velmora_kit import TempoMap
-from velmora_kit.midi import MidiFileError, read_timing
+from velmora_kit.midi import MidiFileError, MidiTimingWarning, read_timing
 
 mido = pytest.importorskip("mido")
 MetaMessage, Message, MidiFile, MidiTrack = mido.MetaMessage, mido.Message, mido.MidiFile, mido.MidiTrack
@@ -105,9 +107,10 @@ def test_random_ticks_agree_with_mido(tmp_path, tpb, fmt):
     events.append((span // 2, MetaMessage("set_tempo", tempo=400_000)))    # the later one wins
     if fmt == 0:
         tracks = [track(*events, *notes(range(0, span, 37 * tpb + 1)))]
-    else:  # tempo events spread over three tracks
+    else:  # no conductor track: tempo events spread over three later tracks
         parts = [events[0::3], events[1::3], events[2::3]]
-        tracks = [track(*parts[0]), track(*parts[1], *notes(range(0, span, 37 * tpb + 1))), track(*parts[2])]
+        tracks = [track((0, MetaMessage("track_name", name="no tempo here"))), track(*parts[0]),
+                  track(*parts[1], *notes(range(0, span, 37 * tpb + 1))), track(*parts[2])]
     path = save(tmp_path / "drift.mid", tracks, tpb, fmt)
     m = TempoMap.from_midi(path)
     ticks = np.concatenate([rng.integers(0, span + 10 * tpb, 10_000), [0, span // 2, span // 2 + 1]])
@@ -135,6 +138,74 @@ def test_time_signatures_on_any_track(tmp_path):
     assert [tuple(x) for x in m.meters] == [(0.0, 4.0), (4.0, 3.5), (11.0, 3.0)]
 
 
+# -- the conductor track and meters off the bar lines --------------------------------------------
+
+def abc2midi_like(tmp_path, tpb=480):
+    """A 16-bar tune laid out as abc2midi writes one: a conductor track (meter, key, tempo), the
+    melody, and accompaniment tracks that repeat meter events wherever their parts start, off the
+    bar lines. Bar 8 changes the tempo on the conductor track."""
+    meter = MetaMessage("time_signature", numerator=4, denominator=4)
+    conductor = track((0, meter), (0, MetaMessage("key_signature", key="G")),
+                      (0, MetaMessage("set_tempo", tempo=600_000)),
+                      (8 * 4 * tpb, MetaMessage("set_tempo", tempo=450_000)))
+    melody = track((0, meter), *notes(range(0, 64 * tpb, tpb // 2)))
+    chords = track((5, meter), (3 * tpb + 7, meter), (37 * tpb, meter.copy(numerator=2)),
+                   *notes(range(5, 64 * tpb, 2 * tpb), channel=1))
+    bass = track((tpb // 2, meter.copy(numerator=3, denominator=8)), *notes(range(tpb // 2, 64 * tpb, tpb), 2))
+    return save(tmp_path / "tune.mid", [conductor, melody, chords, bass], tpb)
+
+
+def test_abc2midi_tune_reads_as_its_sixteen_bars(tmp_path):
+    path = abc2midi_like(tmp_path)
+    with pytest.warns(MidiTimingWarning) as seen:
+        m = TempoMap.from_midi(path)
+    left_out = [str(w.message) for w in seen if "left out" in str(w.message)]
+    assert len(left_out) == 1 and "5 time_signature events on tracks after the first" in left_out[0], \
+        [str(w.message) for w in seen]
+    assert [tuple(x) for x in m.meters] == [(0.0, 4.0)]
+    starts = mido_seconds(path, np.arange(17) * 4 * 480)
+    bars, beats = m.bar_beat(starts)
+    off = bars * 4.0 + beats - np.arange(17) * 4.0             # beats from the start of bar k
+    assert np.max(np.abs(off)) <= 1e-9, [(k, int(b), float(x)) for k, (b, x) in enumerate(zip(bars, beats))]
+    assert np.max(np.abs(m.seconds(np.arange(17) * 256.0) - starts)) <= 1e-12
+    assert m.bpm([1.0, 30.0]).tolist() == [100.0, 60_000_000 / 450_000]
+
+
+def test_conductor_tempos_win_over_later_tracks(tmp_path):
+    path = save(tmp_path / "stray.mid", [
+        track((0, MetaMessage("set_tempo", tempo=500_000)), (960, MetaMessage("set_tempo", tempo=1_000_000))),
+        track((480, MetaMessage("set_tempo", tempo=250_000)), *notes([0, 480, 960])),
+    ], 480)
+    with pytest.warns(MidiTimingWarning, match=r"stray.mid: 1 set_tempo event on tracks after the first "
+                                                r"\(the first at tick 480 on track 1\) left out"):
+        m = TempoMap.from_midi(path)
+    assert m.seconds([64.0, 128.0, 192.0]).tolist() == [0.5, 1.0, 2.0]
+    assert read_timing(path).tempos == [(0, 500_000), (960, 1_000_000)]
+
+
+@pytest.mark.parametrize("events, kept, dropped", [
+    # (tick in beats, numerator, denominator, track) at 96 ticks a beat; no meter on the first track
+    ([(0, 4, 4, 1), (8, 3, 4, 2), (10, 4, 4, 1), (11, 6, 8, 2)], [(0, 4.0), (8, 3.0), (11, 3.0)],
+     ["4/4 at tick 960 on track 1 dropped: it falls 0.667 of a bar"]),
+    ([(1, 4, 4, 1), (5, 7, 8, 1), (8.5, 4, 4, 2), (9.5, 2, 4, 1)], [(1, 4.0), (5, 3.5), (8.5, 4.0)],
+     ["2/4 at tick 912 on track 1 dropped: it falls 0.25 of a bar"]),        # an anacrusis of one beat
+    ([(0, 5, 4, 1), (0, 3, 4, 2), (3, 2, 4, 1), (4, 4, 4, 2)], [(0, 3.0), (3, 2.0)],
+     ["4/4 at tick 384 on track 2 dropped: it falls 0.5 of a bar"]),         # the later of one tick wins
+])
+def test_time_signatures_off_the_bar_lines_are_dropped(tmp_path, events, kept, dropped):
+    parts = {1: [], 2: []}
+    for beat, num, den, k in events:
+        parts[k].append((int(beat * 96), MetaMessage("time_signature", numerator=num, denominator=den)))
+    path = save(tmp_path / "meters.mid", [track((0, MetaMessage("set_tempo", tempo=1_000_000))),
+                                          track(*parts[1]), track(*parts[2])], 96)
+    with warnings.catch_warnings(record=True) as seen:
+        warnings.simplefilter("always")
+        m = TempoMap.from_midi(path)
+    said = [str(w.message) for w in seen if issubclass(w.category, MidiTimingWarning)]
+    assert len(said) == len(dropped) and all(d in s for d, s in zip(dropped, said)), said
+    assert [tuple(x) for x in m.meters] == [(0.0, 4.0)] * (kept[0][0] != 0) + kept
+
+
 def test_file_objects_and_paths(tmp_path):
     path = save(tmp_path / "obj.mid", [track((960, MetaMessage("set_tempo", tempo=250_000)))], 480)
     by_path = TempoMap.from_midi(pathlib.Path(path))
@@ -151,9 +222,10 @@ def test_file_objects_and_paths(tmp_path):
 
 def good_bytes(tmp_path):
     path = save(tmp_path / "good.mid", [
-        track((0, MetaMessage("set_tempo", tempo=500_000)), (480, MetaMessage("time_signature"))),
+        track((0, MetaMessage("set_tempo", tempo=500_000)), (480, MetaMessage("time_signature")),
+              (1920, MetaMessage("set_tempo", tempo=1_000_000))),
         track(*notes(range(0, 4800, 240))),
-        track((1920, MetaMessage("set_tempo", tempo=1_000_000)), *notes([0, 100], channel=2)),
+        track(*notes([0, 100], channel=2)),
     ], 480)
     return path.read_bytes()
 
