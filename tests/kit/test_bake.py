@@ -360,12 +360,13 @@ def test_command_line_follows_an_audio_file(tmp_path):
     want = bake.frames(["helix"], tempo=TempoMap.from_audio(str(tmp_path / "clicks.wav")), fps=30,
                        frames=range(240))
     assert [f["helix_y"] for f in doc["frames"]] == want[:, 0, 1].tolist()
-    # Bar 1 starts at the fifth tracked beat, a click: a multiple of 0.5 s.
-    from velmora_kit.audio import beat_times
-    fifth = float(beat_times(str(tmp_path / "clicks.wav"))[4])
-    assert abs(fifth - round(fifth * 2) / 2) < 0.05, f"the fifth tracked beat is at {fifth} s, no click there"
+    # The bar column follows the map's own bar lines: bar 1 starts on a click (a multiple of 0.5 s),
+    # and its first frame is the first at or after that line.
+    song = TempoMap.from_audio(str(tmp_path / "clicks.wav"))
+    line = float(song.seconds(song.bar_pip(1)))
+    assert abs(line - round(line * 2) / 2) < 0.05, f"bar 1 starts at {line} s, no click there"
     first = next(f for f in doc["frames"] if f["bar"] == 1)
-    assert first["frame"] == math.ceil(fifth * 30), (first["frame"], fifth)
+    assert first["frame"] == math.ceil(line * 30), f"bar 1 first at frame {first['frame']}, its line at {line} s"
 
 
 CLI_BAD = [
