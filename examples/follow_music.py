@@ -1,22 +1,22 @@
 """Plays velmora patterns in time with a MIDI file or a recording, printing bar and beat.
 
-The tempo map comes from the file: a MIDI file's tempo and time-signature events on every track
-(needs ``pip install "velmora[midi]"``), or the beats librosa tracks in an audio file (needs
-``pip install "velmora[audio]"``; set the first downbeat by hand with --downbeat, since a beat
-tracker finds none). A `velmora_kit.Player` on that map plays the pattern: each frame's clock time
+The tempo map comes from the file: a MIDI file's tempo and time-signature events (its conductor
+track's; needs ``pip install "velmora[midi]"``), or the beats and bar lines found in an audio file
+(needs ``pip install "velmora[audio]"``; --downbeat sets the beat that starts a bar by hand where
+the one found is wrong, --latency the delay taken off each beat). A `velmora_kit.Player` on that map plays the pattern: each frame's clock time
 becomes a fractional pip through the map, so the motion speeds up and slows down with the music,
 and with --then the player changes to a second pattern on the bar line where bar --switch-bar
 starts, wherever the music's meter puts it, crossfading over --blend beats. Bars and beats print
 counted from 1, as musicians count them (`TempoMap.bar_beat` counts from 0). Run:
 
     python examples/follow_music.py song.mid [--pattern helix] [--then circle --switch-bar 4]
-    python examples/follow_music.py take.wav --downbeat 1 --latency 0.02
+    python examples/follow_music.py take.wav [--downbeat 1] [--latency 0.02]
 """
 import argparse
 import math
 import sys
 import time
-from typing import Optional, Sequence
+from typing import Optional, Sequence, Union
 
 import velmora
 from velmora_kit import Change, Player, TempoMap
@@ -24,13 +24,23 @@ from velmora_kit.audio import AudioFileError
 from velmora_kit.midi import MidiFileError
 
 
-def load_map(path: str, downbeat: int, latency: float, beats_per_bar: float) -> TempoMap:
+def load_map(path: str, downbeat: Union[int, str], latency: Optional[float], beats_per_bar: float) -> TempoMap:
     """The tempo map of a MIDI file (it starts with "MThd") or else of an audio file."""
     with open(path, "rb") as f:
         is_midi = f.read(4) == b"MThd"
     if is_midi:
         return TempoMap.from_midi(path)
     return TempoMap.from_audio(path, latency=latency, downbeat=downbeat, beats_per_bar=beats_per_bar)
+
+
+def downbeat_arg(text: str) -> Union[int, str]:
+    """--downbeat: "auto" or the index of a beat."""
+    if text == "auto":
+        return text
+    try:
+        return int(text)
+    except ValueError:
+        raise argparse.ArgumentTypeError(f'expected "auto" or a beat index, not {text!r}') from None
 
 
 def counted(beat: float) -> float:
@@ -60,11 +70,13 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     parser.add_argument("--blend", type=float, default=1.0, help="crossfade of --then, in beats (default 1)")
     parser.add_argument("--fps", type=float, default=12.0, help="frames per second (default 12)")
     parser.add_argument("--seconds", type=float, default=16.0, help="how long to play (default 16)")
-    parser.add_argument("--downbeat", type=int, default=0,
-                        help="audio: index of the tracked beat that starts a bar (default 0)")
+    parser.add_argument("--downbeat", type=downbeat_arg, default="auto",
+                        help='audio: index of the found beat that starts a bar, or "auto" (default: found '
+                             "from the audio)")
     parser.add_argument("--beats-per-bar", type=float, default=4.0, help="audio: beats a bar (default 4)")
-    parser.add_argument("--latency", type=float, default=0.0,
-                        help="audio: seconds to take off each tracked beat (default 0)")
+    parser.add_argument("--latency", type=float, default=None,
+                        help="audio: seconds to take off each beat (default: the calibrated "
+                             "velmora_kit.audio.DEFAULT_LATENCY)")
     parser.add_argument("--no-wait", action="store_true", help="print every frame at once, without waiting")
     args = parser.parse_args(argv)
     if not (args.fps > 0 and args.seconds >= 0 and args.beats_per_bar > 0 and args.blend >= 0):

@@ -1,6 +1,7 @@
 """Tempo maps from audio: band music (drums, bass and piano) written as MIDI with mido and rendered
 by fluidsynth, measured against the MIDI's own beats and bars; a synthesised click track for the
 arguments and the refusals; doubtful input and the first analysis's notice."""
+import os
 import subprocess
 import sys
 import warnings
@@ -298,3 +299,23 @@ def test_bad_audio_is_refused(args, kw, error, words):
         warnings.simplefilter("ignore", DoubtfulAudioWarning)
         with pytest.raises(error, match=words):
             TempoMap.from_audio(*args, **kw)
+
+
+def test_follow_music_example_counts_the_bars_of_band_music(rendered):
+    # The example reads audio with the found downbeat and the calibrated latency by default: the beat
+    # it prints at each frame is the true one within the 50 ms a bar start is allowed above.
+    wav, _beats, bars = rendered["constant 120"]
+    example = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                           "examples", "follow_music.py")
+    r = subprocess.run([sys.executable, "-W", "ignore", example, wav, "--fps", "4", "--seconds", "14",
+                        "--no-wait"], capture_output=True, text=True, timeout=300)
+    assert r.returncode == 0, r.stderr
+    rows = [line.split() for line in r.stdout.splitlines()[1:]]
+    for w in rows:
+        t, shown = float(w[0]), float(w[5]) - 1              # "  0.25 s  bar   1 beat  1.50 ..."
+        if t < bars[0] or t > bars[-1]:
+            continue
+        true = (t - bars[bars <= t + 1e-9][-1]) / 0.5          # 120 bpm: half a second a beat
+        off = min(abs(shown - true), 4 - abs(shown - true))   # round the bar, a frame on its line
+        assert off <= 0.1, f"constant 120: at {t:.2f} s the example shows beat {shown + 1:.2f}, " \
+                           f"the music is on beat {true + 1:.2f}"
