@@ -49,18 +49,23 @@ def imported_us(code, top):
         if top is None and indent == 1 and name not in BASE:
             total += cumulative
     if top is not None:
+        if top in STARTED:
+            return 0           # already imported by start-up here (a .pth file of site-packages, say)
         raise RuntimeError(f"importtime did not list {top}:\n{run.stderr[-2000:]}")
     return total
 
 
 def startup_modules():
-    """The modules an empty interpreter already imports at start-up (site and its kin)."""
+    """The modules an empty interpreter already imports at start-up (site and its kin): those
+    imported at the top level, and every one at any depth."""
     run = subprocess.run([sys.executable, "-X", "importtime", "-c", "pass"], capture_output=True, text=True,
                          env=os.environ, check=True)
-    return {m.group(4) for m in map(LINE.match, run.stderr.splitlines()) if m and len(m.group(3)) == 1}
+    found = [m for m in map(LINE.match, run.stderr.splitlines()) if m]
+    return {m.group(4) for m in found if len(m.group(3)) == 1}, {m.group(4) for m in found}
 
 
 BASE = set()
+STARTED = set()
 
 
 def main(argv=None):
@@ -68,7 +73,9 @@ def main(argv=None):
     parser.add_argument("--runs", type=int, default=21, help="rounds of fresh interpreters (default 21)")
     parser.add_argument("--limit-ms", type=float, default=8.0, help="the most import velmora_kit may take")
     args = parser.parse_args(argv)
-    BASE.update(startup_modules())
+    top_level, every = startup_modules()
+    BASE.update(top_level)
+    STARTED.update(every)
     times = {label: [] for label, _, _ in CASES}
     for _ in range(args.runs):
         for label, code, top in CASES:
@@ -80,6 +87,9 @@ def main(argv=None):
         med = statistics.median(ts)
         print(f"{label:24} {med:10.2f} {min(ts):7.2f} {max(ts):7.2f} {med / base:21.2f}")
     print(f"{args.runs} rounds, python {sys.version.split()[0]}; limit for import velmora_kit: {args.limit_ms} ms")
+    early = sorted(top for _, _, top in CASES if top in STARTED)
+    if early:
+        print(f"imported at start-up by this interpreter already, so counted 0: {', '.join(early)}")
     return 0 if base <= args.limit_ms else 1
 
 
