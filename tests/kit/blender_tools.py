@@ -25,6 +25,20 @@ def blender():
     return shutil.which("blender")
 
 
+def blender_env():
+    """The environment Blender runs in: this one without PYTHONPATH (Blender's Python gets what it
+    needs from `kit_path`, as a user's would), and without this interpreter's own folders on PATH.
+    Blender's embedded Python takes its prefix from the first python3.X it finds on PATH, so a
+    pyenv or conda Python of the same version ahead of /usr/bin would hide Debian's modules (numpy,
+    which Blender's glTF importer needs) from it."""
+    env = {k: v for k, v in os.environ.items() if k not in ("PYTHONPATH", "PYTHONHOME", "VELMORA_PYTHONPATH")}
+    own = {os.path.realpath(p) for p in (sys.prefix, sys.base_prefix, sys.exec_prefix)}
+    keep = [d for d in env.get("PATH", "").split(os.pathsep)
+            if d and not any(os.path.realpath(d) == o or os.path.realpath(d).startswith(o + os.sep) for o in own)]
+    env["PATH"] = os.pathsep.join(keep)
+    return env
+
+
 @functools.lru_cache(maxsize=None)
 def blender_python():
     """The (major, minor) of Blender's Python, or None when Blender cannot be run."""
@@ -33,7 +47,7 @@ def blender_python():
         return None
     r = subprocess.run([exe, "-b", "--factory-startup", "--python-expr",
                         "import sys; print('PYTHON %d.%d' % sys.version_info[:2])"],
-                       capture_output=True, text=True, timeout=120)
+                       capture_output=True, text=True, timeout=120, env=blender_env())
     for line in r.stdout.splitlines():
         if line.startswith("PYTHON "):
             major, minor = line.split()[1].split(".")
@@ -65,9 +79,8 @@ def kit_path():
 
 
 def run_blender(script, *args, timeout=300):
-    """Blender running `script`, without this process's PYTHONPATH: Blender's Python gets what
-    it needs from `kit_path`, as a user's would."""
-    env = {k: v for k, v in os.environ.items() if k not in ("PYTHONPATH", "VELMORA_PYTHONPATH")}
+    """Blender running `script` in `blender_env()`."""
+    env = blender_env()
     r = subprocess.run([blender(), "-b", "--factory-startup", "--python-exit-code", "1",
                         "--python", os.path.join(SCRIPTS, script), "--", *map(str, args)],
                        capture_output=True, text=True, timeout=timeout, env=env)
