@@ -454,10 +454,15 @@ def test_at_is_one_of_three_literals_to_mypy(tmp_path):
     (tmp_path / "snippet.py").write_text(PLAY_SNIPPET, encoding="utf-8")
     kit = os.path.dirname(os.path.dirname(velmora_kit.__file__))
     velmora_dir = os.path.dirname(velmora.__file__)
-    env = dict(os.environ, MYPYPATH=os.pathsep.join(dict.fromkeys([kit, velmora_dir])))
+    env = dict(os.environ)
+    # A build tree is named to mypy; an installed package it finds itself (it refuses site-packages
+    # on MYPYPATH).
+    if not any(os.path.basename(d) in ("site-packages", "dist-packages") for d in (kit, velmora_dir)):
+        env["MYPYPATH"] = os.pathsep.join(dict.fromkeys([kit, velmora_dir]))
     run = subprocess.run([sys.executable, "-m", "mypy", "--strict", "--follow-imports=silent", "--cache-dir",
                           str(tmp_path / "cache"), "snippet.py"], cwd=tmp_path, env=env, capture_output=True,
                          text=True, timeout=600)
+    assert run.returncode in (0, 1), f"mypy itself failed ({run.returncode}):\n{run.stdout[-2000:]}{run.stderr[-2000:]}"
     errors = sorted({int(m.group(1)) for m in re.finditer(r"^snippet\.py:(\d+): error:", run.stdout, re.M)})
     want = [n for n, line in enumerate(PLAY_SNIPPET.splitlines(), 1) if line.endswith("# error")]
     assert errors == want, f"mypy's errors on lines {errors}, expected on {want}:\n{run.stdout[-2000:]}"
