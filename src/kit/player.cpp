@@ -14,6 +14,14 @@
 // -0.0, so a single voice of gain 1 passes its pattern's value through bit for
 // bit (negative zeros included).
 //
+// Many frames (offsets) are mixed a block of pips at a time: each voice's
+// weights for the whole block, then its pattern read for the block by the
+// block readers into a scratch buffer, then its share added to the block's
+// sums, then the sums limited. Each frame sees the same operations in the same
+// order as a single frame's mix, so the two agree bit for bit; a voice that
+// adds nothing to a frame (weight 0, or covered there) leaves that frame's sum
+// as it was through a select, not a branch.
+//
 // With a constant clock the mixer also turns clock seconds into pips itself:
 //   pips = (seconds - start_seconds) * bpm * 64 / 60, left to right,
 // the same expression as the kit's Python clock; following a tempo map's
@@ -84,6 +92,83 @@ double seconds_of(py::handle h) {
     }
     if (!std::isfinite(v)) throw py::value_error("seconds must be finite");
     return v;
+}
+
+// The block loops below are built also for AVX where the machine has it (no
+// fused multiply-adds there, so every lane rounds as the scalar expression).
+#if defined(__x86_64__) && defined(__linux__) && (defined(__clang__) || defined(__GNUC__))
+#define VELMORA_MIX_WIDE __attribute__((target_clones("avx", "default")))
+#else
+#define VELMORA_MIX_WIDE
+#endif
+
+constexpr std::size_t kBlock = 512;  // pips mixed at a time: every scratch row stays in the cache
+
+// w[k] = Voice::weight(p[k]) for n pips, through selects; returns whether any
+// frame is still open to the voice there (its weight and the layer's
+// remaining share both non-zero).
+VELMORA_MIX_WIDE bool block_weights(const double* __restrict p, std::size_t n, double start, double blend,
+                                    const double* __restrict remaining, double* __restrict w) {
+    bool open = false;
+    if (blend > 0.0) {
+        for (std::size_t k = 0; k < n; ++k) {
+            const double x = (p[k] - start) / blend;
+            const double in = x >= 1.0 ? 1.0 : (3.0 - (x + x)) * (x * x);
+            w[k] = p[k] < start ? 0.0 : in;
+            open |= (w[k] != 0.0) & (remaining[k] != 0.0);
+        }
+    } else {
+        for (std::size_t k = 0; k < n; ++k) {
+            w[k] = p[k] < start ? 0.0 : 1.0;
+            open |= (w[k] != 0.0) & (remaining[k] != 0.0);
+        }
+    }
+    return open;
+}
+
+// One voice's share of a block: where the frame is open to it, sum += g * v
+// with g = (w * remaining) * gain, axis by axis (v null: silence, nothing
+// added); then remaining *= 1 - w. Returns whether any frame keeps a share
+// for older voices.
+VELMORA_MIX_WIDE bool block_add(const double* __restrict w, const double* __restrict v, std::size_t n, double gain,
+                                double* __restrict remaining, double* __restrict sum) {
+    if (v != nullptr) {
+        for (std::size_t k = 0; k < n; ++k) {
+            const double wk = w[k], rk = remaining[k];
+            const bool open = (wk != 0.0) & (rk != 0.0);
+            const double g = (wk * rk) * gain;
+            double* s = sum + 3 * k;
+            const double* x = v + 3 * k;
+            const double s0 = s[0] + g * x[0], s1 = s[1] + g * x[1], s2 = s[2] + g * x[2];
+            s[0] = open ? s0 : s[0];
+            s[1] = open ? s1 : s[1];
+            s[2] = open ? s2 : s[2];
+        }
+    }
+    bool left = false;
+    for (std::size_t k = 0; k < n; ++k) {
+        remaining[k] = remaining[k] * (1.0 - w[k]);
+        left |= remaining[k] != 0.0;
+    }
+    return left;
+}
+
+// out[j] = sum[j] limited to [-1, 1], for m values.
+VELMORA_MIX_WIDE void block_limit(const double* __restrict sum, std::size_t m, double* __restrict out) {
+    for (std::size_t j = 0; j < m; ++j) {
+        const double s = sum[j];
+        out[j] = s < -1.0 ? -1.0 : (s > 1.0 ? 1.0 : s);
+    }
+}
+
+// Every pip of a block checked in one pass without a branch per pip; the first
+// bad pip then gives its own error.
+void check_block(const double* p, std::size_t n) {
+    bool ok = true;
+    for (std::size_t k = 0; k < n; ++k) ok &= (p[k] >= kPipMin) & (p[k] <= kPipMax);
+    if (!ok) {
+        for (std::size_t k = 0; k < n; ++k) check_pip(p[k]);
+    }
 }
 
 class Mixer {
@@ -184,19 +269,20 @@ public:
         for (std::size_t k = 0; k < s.count; ++k) {
             if (!std::isfinite(s.data[k])) throw py::value_error("seconds must be finite");
         }
-        constexpr std::size_t kBlock = 512;
         double pips[kBlock];
         for (std::size_t first = 0; first < s.count; first += kBlock) {
             const std::size_t n = std::min(kBlock, s.count - first);
             const double* t = s.data + first;
-            if (map_) {
+            if (map_ && map_->size() == 1) {
+                map_->pips(t, pips, n);  // one held tempo: the same expression, in vector registers
+            } else if (map_) {
                 for (std::size_t k = 0; k < n; ++k) pips[k] = map_->pips(t[k], hint_);
             } else {
                 const double start = start_seconds_, bpm = bpm_;
                 for (std::size_t k = 0; k < n; ++k) pips[k] = (t[k] - start) * bpm * 64.0 / 60.0;
             }
-            for (std::size_t k = 0; k < n; ++k) check_pip(pips[k]);
-            for (std::size_t k = 0; k < n; ++k) eval(pips[k], o.data + 3 * (first + k));
+            check_block(pips, n);
+            mix(pips, n, o.data + 3 * first);
         }
         if (s.count) now_ = s.data[s.count - 1];
     }
@@ -204,8 +290,10 @@ public:
     void offsets_at(double last_seconds, const py::buffer& pips, const py::buffer& out) {
         const Reals p = check_reals(pips, "pips");
         const Table o = check_out(p.count, out);
-        for (std::size_t k = 0; k < p.count; ++k) check_pip(p.data[k]);
-        for (std::size_t k = 0; k < p.count; ++k) eval(p.data[k], o.data + 3 * k);
+        check_block(p.data, p.count);
+        for (std::size_t first = 0; first < p.count; first += kBlock) {
+            mix(p.data + first, std::min(kBlock, p.count - first), o.data + 3 * first);
+        }
         if (p.count) now_ = last_seconds;
     }
 
@@ -261,6 +349,46 @@ private:
             const double s = sum[a];
             out[a] = s < -1.0 ? -1.0 : (s > 1.0 ? 1.0 : s);
         }
+    }
+
+    // One voice's pattern at n pips (n <= kBlock) into v, n rows of 3; `at`
+    // is scratch for a restarted voice's pips.
+    void read_block(const Voice& voice, const double* p, std::size_t n, double* at, double* v) const {
+        const double* q = p;
+        if (voice.restart) {
+            const double start = voice.start;
+            for (std::size_t k = 0; k < n; ++k) at[k] = p[k] - start;
+            q = at;
+        }
+        const Cycle& c = *voice.cycle;
+        if (voice.rule != nullptr) {
+            const velmora::rules::Rule& r = *voice.rule;
+            for (std::size_t k = 0; k < n; ++k) read_rule(r.at, r.period, c.y.data(), q[k], v + 3 * k);
+        } else if (mode_ == Mode::kMonotone) {
+            for (std::size_t k = 0; k < n; ++k) read_cycle<3>(c.y.data(), c.m.data(), c.wrap, 3, q[k], mode_, v + 3 * k);
+        } else {
+            read_table3(c.y.data(), mode_ == Mode::kCubic ? c.k.data() : nullptr, c.wrap, q, n, v);
+        }
+    }
+
+    // eval of n pips (n <= kBlock) into out, n rows of 3, a voice at a time.
+    void mix(const double* p, std::size_t n, double* out) const {
+        double sum[3 * kBlock];
+        double remaining[kBlock];
+        double w[kBlock];
+        double at[kBlock];
+        double v[3 * kBlock];
+        std::fill(sum, sum + 3 * n, -0.0);
+        for (const Layer& l : layers_) {
+            std::fill(remaining, remaining + n, 1.0);
+            for (auto it = l.voices.rbegin(); it != l.voices.rend(); ++it) {
+                if (!block_weights(p, n, it->start, it->blend, remaining, w)) continue;
+                const bool sounds = static_cast<bool>(it->cycle);
+                if (sounds) read_block(*it, p, n, at, v);
+                if (!block_add(w, sounds ? v : nullptr, n, it->gain, remaining, sum)) break;
+            }
+        }
+        block_limit(sum, 3 * n, out);
     }
 
     Mode mode_;
