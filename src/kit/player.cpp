@@ -28,8 +28,10 @@
 // native arithmetic (follow), it asks the map, and Python is not called per
 // frame either way.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -96,6 +98,8 @@ double seconds_of(py::handle h) {
 
 // The block loops below are built also for AVX where the machine has it (no
 // fused multiply-adds there, so every lane rounds as the scalar expression).
+// They go four values at a time in vectors of four lanes, lane by lane the
+// scalar expression, the rest of a block one at a time.
 #if defined(__x86_64__) && defined(__linux__) && (defined(__clang__) || defined(__GNUC__))
 #define VELMORA_MIX_WIDE __attribute__((target_clones("avx", "default")))
 #else
@@ -104,53 +108,160 @@ double seconds_of(py::handle h) {
 
 constexpr std::size_t kBlock = 512;  // pips mixed at a time: every scratch row stays in the cache
 
-// w[k] = Voice::weight(p[k]) for n pips, through selects; returns whether any
-// frame is still open to the voice there (its weight and the layer's
-// remaining share both non-zero).
-VELMORA_MIX_WIDE bool block_weights(const double* __restrict p, std::size_t n, double start, double blend,
-                                    const double* __restrict remaining, double* __restrict w) {
-    bool open = false;
-    if (blend > 0.0) {
-        for (std::size_t k = 0; k < n; ++k) {
-            const double x = (p[k] - start) / blend;
-            const double in = x >= 1.0 ? 1.0 : (3.0 - (x + x)) * (x * x);
-            w[k] = p[k] < start ? 0.0 : in;
-            open |= (w[k] != 0.0) & (remaining[k] != 0.0);
-        }
-    } else {
-        for (std::size_t k = 0; k < n; ++k) {
-            w[k] = p[k] < start ? 0.0 : 1.0;
-            open |= (w[k] != 0.0) & (remaining[k] != 0.0);
-        }
+typedef double Real4 __attribute__((vector_size(32)));
+typedef std::int64_t Mask4 __attribute__((vector_size(32)));
+
+// Lanes (i, j, k, l) of x.
+#if defined(__clang__)
+#define VELMORA_MIX_LANES(x, i, j, k, l) __builtin_shufflevector((x), (x), i, j, k, l)
+#else
+#define VELMORA_MIX_LANES(x, i, j, k, l) __builtin_shuffle((x), Mask4{i, j, k, l})
+#endif
+// a where the mask m is all ones, b where it is 0, every bit of each.
+#define VELMORA_MIX_SELECT(m, a, b) \
+    reinterpret_cast<Real4>((reinterpret_cast<Mask4>(a) & (m)) | (reinterpret_cast<Mask4>(b) & ~(m)))
+
+// (The vector helpers are inlined into the loops below, each built for its
+// own instruction set: no vector crosses a call, whatever GCC says of the ABI.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+inline Real4 load4(const double* p) {
+    Real4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void store4(double* p, const Real4& v) { std::memcpy(p, &v, sizeof v); }
+
+inline bool any4(const Mask4& m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+
+inline bool all4(const Mask4& m) { return (m[0] & m[1] & m[2] & m[3]) != 0; }
+
+// Whether every x[k] lies in [lo, hi] (NaN does not).
+VELMORA_MIX_WIDE bool all_within(const double* __restrict x, std::size_t n, double lo, double hi) {
+    const Real4 l = {lo, lo, lo, lo}, h = {hi, hi, hi, hi};
+    Mask4 ok = {-1, -1, -1, -1};
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const Real4 v = load4(x + k);
+        ok &= (v >= l) & (v <= h);
     }
-    return open;
+    bool all = all4(ok);
+    for (; k < n; ++k) all &= (x[k] >= lo) & (x[k] <= hi);
+    return all;
+}
+
+// What a voice's weights over a block leave to its share of it.
+enum class Reach {
+    kNone,  // no frame is open to the voice (its weight or the layer's remaining share is 0 at each)
+    kSome,  // some frames are
+    kFull,  // every frame is, wholly: weight 1 and the layer's remaining share 1 at each
+};
+
+// w[k] = Voice::weight(p[k]) for n pips, through selects, and what they reach.
+VELMORA_MIX_WIDE Reach block_weights(const double* __restrict p, std::size_t n, double start, double blend,
+                                     const double* __restrict remaining, double* __restrict w) {
+    const bool fades = blend > 0.0;
+    const Real4 zero = {0.0, 0.0, 0.0, 0.0}, one = {1.0, 1.0, 1.0, 1.0}, three = {3.0, 3.0, 3.0, 3.0};
+    const Real4 s4 = {start, start, start, start}, b4 = {blend, blend, blend, blend};
+    Mask4 open = {0, 0, 0, 0}, full = {-1, -1, -1, -1};
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const Real4 pk = load4(p + k), rk = load4(remaining + k);
+        Real4 in = one;
+        if (fades) {
+            const Real4 x = (pk - s4) / b4;
+            in = VELMORA_MIX_SELECT(x >= one, one, (three - (x + x)) * (x * x));
+        }
+        const Real4 wk = VELMORA_MIX_SELECT(pk < s4, zero, in);
+        store4(w + k, wk);
+        open |= (wk != zero) & (rk != zero);
+        full &= (wk == one) & (rk == one);
+    }
+    bool any_open = any4(open), all_full = all4(full);
+    for (; k < n; ++k) {
+        double in = 1.0;
+        if (fades) {
+            const double x = (p[k] - start) / blend;
+            in = x >= 1.0 ? 1.0 : (3.0 - (x + x)) * (x * x);
+        }
+        w[k] = p[k] < start ? 0.0 : in;
+        any_open |= (w[k] != 0.0) & (remaining[k] != 0.0);
+        all_full &= (w[k] == 1.0) & (remaining[k] == 1.0);
+    }
+    return all_full ? Reach::kFull : (any_open ? Reach::kSome : Reach::kNone);
+}
+
+// sum = -0.0 everywhere, m values.
+VELMORA_MIX_WIDE void block_clear(double* __restrict sum, std::size_t m) {
+    for (std::size_t j = 0; j < m; ++j) sum[j] = -0.0;
+}
+
+// A voice that reaches every frame of a block wholly: g = (1 * 1) * gain at
+// each, so sum += gain * v value by value (and nothing remains for older voices).
+VELMORA_MIX_WIDE void block_add_full(const double* __restrict v, std::size_t m, double gain, double* __restrict sum) {
+    for (std::size_t j = 0; j < m; ++j) sum[j] = sum[j] + gain * v[j];
+}
+
+// The same into sums not yet added to: sum = -0.0 + gain * v.
+VELMORA_MIX_WIDE void block_set_full(const double* __restrict v, std::size_t m, double gain, double* __restrict sum) {
+    for (std::size_t j = 0; j < m; ++j) sum[j] = -0.0 + gain * v[j];
 }
 
 // One voice's share of a block: where the frame is open to it, sum += g * v
 // with g = (w * remaining) * gain, axis by axis (v null: silence, nothing
 // added); then remaining *= 1 - w. Returns whether any frame keeps a share
-// for older voices.
+// for older voices. Four frames go at a time: their twelve values are three
+// vectors, and their factors and masks spread over those lanes.
 VELMORA_MIX_WIDE bool block_add(const double* __restrict w, const double* __restrict v, std::size_t n, double gain,
                                 double* __restrict remaining, double* __restrict sum) {
-    if (v != nullptr) {
-        for (std::size_t k = 0; k < n; ++k) {
-            const double wk = w[k], rk = remaining[k];
-            const bool open = (wk != 0.0) & (rk != 0.0);
-            const double g = (wk * rk) * gain;
+    const Real4 zero = {0.0, 0.0, 0.0, 0.0}, one = {1.0, 1.0, 1.0, 1.0};
+    const Real4 gains = {gain, gain, gain, gain};
+    Mask4 left4 = {0, 0, 0, 0};
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const Real4 wk = load4(w + k), rk = load4(remaining + k);
+        if (v != nullptr) {
+            const Real4 g = (wk * rk) * gains;
+            const Mask4 open = (wk != zero) & (rk != zero);
             double* s = sum + 3 * k;
             const double* x = v + 3 * k;
-            const double s0 = s[0] + g * x[0], s1 = s[1] + g * x[1], s2 = s[2] + g * x[2];
-            s[0] = open ? s0 : s[0];
-            s[1] = open ? s1 : s[1];
-            s[2] = open ? s2 : s[2];
+            const Real4 g0 = VELMORA_MIX_LANES(g, 0, 0, 0, 1), g1 = VELMORA_MIX_LANES(g, 1, 1, 2, 2),
+                        g2 = VELMORA_MIX_LANES(g, 2, 3, 3, 3);
+            const Mask4 m0 = VELMORA_MIX_LANES(open, 0, 0, 0, 1), m1 = VELMORA_MIX_LANES(open, 1, 1, 2, 2),
+                        m2 = VELMORA_MIX_LANES(open, 2, 3, 3, 3);
+            const Real4 s0 = load4(s), s1 = load4(s + 4), s2 = load4(s + 8);
+            store4(s, VELMORA_MIX_SELECT(m0, s0 + g0 * load4(x), s0));
+            store4(s + 4, VELMORA_MIX_SELECT(m1, s1 + g1 * load4(x + 4), s1));
+            store4(s + 8, VELMORA_MIX_SELECT(m2, s2 + g2 * load4(x + 8), s2));
         }
+        const Real4 r = rk * (one - wk);
+        store4(remaining + k, r);
+        left4 |= r != zero;
     }
-    bool left = false;
-    for (std::size_t k = 0; k < n; ++k) {
-        remaining[k] = remaining[k] * (1.0 - w[k]);
+    bool left = any4(left4);
+    for (; k < n; ++k) {
+        const double wk = w[k], rk = remaining[k];
+        if (v != nullptr && wk != 0.0 && rk != 0.0) {
+            const double g = (wk * rk) * gain;
+            for (std::size_t a = 0; a < 3; ++a) sum[3 * k + a] += g * v[3 * k + a];
+        }
+        remaining[k] = rk * (1.0 - wk);
         left |= remaining[k] != 0.0;
     }
     return left;
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+// pips[k] = (t[k] - start) * bpm * 64 / 60, left to right: a constant clock's pips.
+VELMORA_MIX_WIDE void held_block(const double* __restrict t, std::size_t n, double start, double bpm,
+                                 double* __restrict pips) {
+    for (std::size_t k = 0; k < n; ++k) pips[k] = (t[k] - start) * bpm * 64.0 / 60.0;
 }
 
 // out[j] = sum[j] limited to [-1, 1], for m values.
@@ -164,9 +275,7 @@ VELMORA_MIX_WIDE void block_limit(const double* __restrict sum, std::size_t m, d
 // Every pip of a block checked in one pass without a branch per pip; the first
 // bad pip then gives its own error.
 void check_block(const double* p, std::size_t n) {
-    bool ok = true;
-    for (std::size_t k = 0; k < n; ++k) ok &= (p[k] >= kPipMin) & (p[k] <= kPipMax);
-    if (!ok) {
+    if (!all_within(p, n, kPipMin, kPipMax)) {
         for (std::size_t k = 0; k < n; ++k) check_pip(p[k]);
     }
 }
@@ -266,9 +375,7 @@ public:
         const Table o = check_out(s.count, out);
         // The clock first, in blocks that stay in the cache, then the mix of each block's pips;
         // out is the caller's to discard when a time is refused, and now stays.
-        for (std::size_t k = 0; k < s.count; ++k) {
-            if (!std::isfinite(s.data[k])) throw py::value_error("seconds must be finite");
-        }
+        if (!all_within(s.data, s.count, -DBL_MAX, DBL_MAX)) throw py::value_error("seconds must be finite");
         double pips[kBlock];
         for (std::size_t first = 0; first < s.count; first += kBlock) {
             const std::size_t n = std::min(kBlock, s.count - first);
@@ -278,8 +385,7 @@ public:
             } else if (map_) {
                 for (std::size_t k = 0; k < n; ++k) pips[k] = map_->pips(t[k], hint_);
             } else {
-                const double start = start_seconds_, bpm = bpm_;
-                for (std::size_t k = 0; k < n; ++k) pips[k] = (t[k] - start) * bpm * 64.0 / 60.0;
+                held_block(t, n, start_seconds_, bpm_, pips);
             }
             check_block(pips, n);
             mix(pips, n, o.data + 3 * first);
@@ -378,16 +484,31 @@ private:
         double w[kBlock];
         double at[kBlock];
         double v[3 * kBlock];
-        std::fill(sum, sum + 3 * n, -0.0);
+        bool fresh = true;  // sum is all -0.0 still, not yet written
         for (const Layer& l : layers_) {
             std::fill(remaining, remaining + n, 1.0);
             for (auto it = l.voices.rbegin(); it != l.voices.rend(); ++it) {
-                if (!block_weights(p, n, it->start, it->blend, remaining, w)) continue;
+                const Reach reach = block_weights(p, n, it->start, it->blend, remaining, w);
+                if (reach == Reach::kNone) continue;
                 const bool sounds = static_cast<bool>(it->cycle);
                 if (sounds) read_block(*it, p, n, at, v);
+                if (reach == Reach::kFull) {
+                    if (sounds && fresh) {
+                        block_set_full(v, 3 * n, it->gain, sum);
+                        fresh = false;
+                    } else if (sounds) {
+                        block_add_full(v, 3 * n, it->gain, sum);
+                    }
+                    break;
+                }
+                if (fresh) {
+                    block_clear(sum, 3 * n);
+                    fresh = false;
+                }
                 if (!block_add(w, sounds ? v : nullptr, n, it->gain, remaining, sum)) break;
             }
         }
+        if (fresh) block_clear(sum, 3 * n);
         block_limit(sum, 3 * n, out);
     }
 
