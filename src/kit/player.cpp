@@ -383,7 +383,10 @@ public:
             if (map_ && map_->size() == 1) {
                 map_->pips(t, pips, n);  // one held tempo: the same expression, in vector registers
             } else if (map_) {
-                for (std::size_t k = 0; k < n; ++k) pips[k] = map_->pips(t[k], hint_);
+                const TempoCore& map = *map_;
+                std::size_t hint = hint_;
+                for (std::size_t k = 0; k < n; ++k) pips[k] = map.pips(t[k], hint);
+                hint_ = hint;
             } else {
                 held_block(t, n, start_seconds_, bpm_, pips);
             }
