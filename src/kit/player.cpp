@@ -101,7 +101,7 @@ double seconds_of(py::handle h) {
 // They go four values at a time in vectors of four lanes, lane by lane the
 // scalar expression, the rest of a block one at a time.
 #if defined(__x86_64__) && defined(__linux__) && (defined(__clang__) || defined(__GNUC__))
-#define VELMORA_MIX_WIDE __attribute__((target_clones("avx", "default")))
+#define VELMORA_MIX_WIDE __attribute__((target_clones("avx2", "avx", "default")))
 #else
 #define VELMORA_MIX_WIDE
 #endif
