@@ -210,6 +210,15 @@ VELMORA_MIX_WIDE void block_set_full(const double* __restrict v, std::size_t m, 
     for (std::size_t j = 0; j < m; ++j) sum[j] = -0.0 + gain * v[j];
 }
 
+// The same limited to [-1, 1] into out: a block whose one sum is that voice's.
+VELMORA_MIX_WIDE void block_set_limit(const double* __restrict v, std::size_t m, double gain,
+                                      double* __restrict out) {
+    for (std::size_t j = 0; j < m; ++j) {
+        const double s = -0.0 + gain * v[j];
+        out[j] = s < -1.0 ? -1.0 : (s > 1.0 ? 1.0 : s);
+    }
+}
+
 // One voice's share of a block: where the frame is open to it, sum += g * v
 // with g = (w * remaining) * gain, axis by axis (v null: silence, nothing
 // added); then remaining *= 1 - w. Returns whether any frame keeps a share
@@ -496,6 +505,10 @@ private:
                 const bool sounds = static_cast<bool>(it->cycle);
                 if (sounds) read_block(*it, p, n, at, v);
                 if (reach == Reach::kFull) {
+                    if (sounds && fresh && layers_.size() == 1) {
+                        block_set_limit(v, 3 * n, it->gain, out);  // the one voice heard: straight out
+                        return;
+                    }
                     if (sounds && fresh) {
                         block_set_full(v, 3 * n, it->gain, sum);
                         fresh = false;

@@ -55,6 +55,11 @@ def one_pattern(p):
     return times_around(p, 3000, 2900, 1283)
 
 
+def one_pattern_scaled_past_the_limits(p):
+    p.play("helix", gain=-1.7)
+    return times_around(p, 700, 650, 1100)
+
+
 def crossfade_ending_inside(p):
     # a fade of half a beat: it starts, runs and ends within a few blocks of frames
     p.play(TABLE)
@@ -93,7 +98,7 @@ def signed_zeros_with_a_later_change(p):
     return times_around(p, c.start_pip, 700, 900)
 
 
-SCENES = [one_pattern, crossfade_ending_inside, layers_gains_and_silence, restarted_pattern,
+SCENES = [one_pattern, one_pattern_scaled_past_the_limits, crossfade_ending_inside, layers_gains_and_silence, restarted_pattern,
           signed_zeros_with_a_later_change]
 
 
@@ -128,9 +133,10 @@ def test_the_scenes_meet_what_they_are_for():
     alone = q.offsets(t)
     differs = np.any(fade_in != alone, axis=1)
     assert differs.any() and not differs.all(), "the crossfade should start inside the frames"
-    p = Player(120)
-    v = p.offsets(layers_gains_and_silence(p))
-    assert np.any(np.abs(v) == 1.0), "the layers should be limited to [-1, 1] somewhere"
+    for scene in (layers_gains_and_silence, one_pattern_scaled_past_the_limits):
+        p = Player(120)
+        v = p.offsets(scene(p))
+        assert np.any(np.abs(v) == 1.0), f"{scene.__name__}: the sum should be limited to [-1, 1] somewhere"
     p = Player(60)
     v = p.offsets(signed_zeros_with_a_later_change(p))
     assert np.any(np.signbit(v) & (v == 0.0)), "some frames should be -0.0"
