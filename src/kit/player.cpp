@@ -96,10 +96,11 @@ double seconds_of(py::handle h) {
     return v;
 }
 
-// The block loops below are built also for AVX where the machine has it (no
-// fused multiply-adds there, so every lane rounds as the scalar expression).
-// They go four values at a time in vectors of four lanes, lane by lane the
-// scalar expression, the rest of a block one at a time.
+// The block loops below are built also for AVX2 and AVX where the machine has
+// them; the build never fuses a multiply and an add (-ffp-contract=off), so
+// every lane rounds as the scalar expression. They go four values at a time
+// in vectors of four lanes, lane by lane the scalar expression, the rest of a
+// block one at a time.
 #if defined(__x86_64__) && defined(__linux__) && (defined(__clang__) || defined(__GNUC__))
 #define VELMORA_MIX_WIDE __attribute__((target_clones("avx2", "avx", "default")))
 #else
