@@ -7,8 +7,9 @@
    their rules); and whole pips of mixed sign against the same pips made non-negative, through
    ``batch.sample`` and through ``sample_at``. Every ratio is to the line marked (base) above it.
 3. Many frames: ``Player.offsets`` of 10^5 sorted frame times (on a bpm, on a constant TempoMap and
-   on one of 1200 tempo points; one pattern, and during a crossfade) against ``batch.sample`` of
-   the same number of whole pips, the cost of one batch pip per frame.
+   on one of 1200 tempo points; one pattern, and during a crossfade into ``circle``, read by its
+   rule; and on a bpm a crossfade between two tables) against ``batch.sample`` of the same number
+   of whole pips, the cost of one batch pip per frame.
 
 Run after `pip install ".[numpy]"` (or with PYTHONPATH at a build's src/python):
     python benchmarks/bench_player.py [--calls 20000] [--rounds 15] [--pips 1000000] [--frames 100000]
@@ -149,6 +150,11 @@ def main():
                 p.play("circle", blend_beats=10**6)
             offsets.append((f"offsets, {label}" + (", crossfade" if fading else ""),
                             lambda p=p: p.offsets(frames)))
+    # the mixer's own cost apart from a rule's sines: a crossfade between two tables
+    tables = Player(120)
+    tables.play(NAME)
+    tables.play("path_lissajous_2_3", blend_beats=10**6)
+    offsets.append(("offsets, bpm, crossfade of two tables", lambda: tables.offsets(frames)))
     best = best_of_interleaved(offsets, runs)
     base = best[offsets[0][0]]
     print(f"{args.frames} frame times (or whole pips) in one call, best of {runs} interleaved runs")

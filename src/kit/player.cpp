@@ -14,14 +14,24 @@
 // -0.0, so a single voice of gain 1 passes its pattern's value through bit for
 // bit (negative zeros included).
 //
+// Many frames (offsets) are mixed a block of pips at a time: each voice's
+// weights for the whole block, then its pattern read for the block by the
+// block readers into a scratch buffer, then its share added to the block's
+// sums, then the sums limited. Each frame sees the same operations in the same
+// order as a single frame's mix, so the two agree bit for bit; a voice that
+// adds nothing to a frame (weight 0, or covered there) leaves that frame's sum
+// as it was through a select, not a branch.
+//
 // With a constant clock the mixer also turns clock seconds into pips itself:
 //   pips = (seconds - start_seconds) * bpm * 64 / 60, left to right,
 // the same expression as the kit's Python clock; following a tempo map's
 // native arithmetic (follow), it asks the map, and Python is not called per
 // frame either way.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -84,6 +94,200 @@ double seconds_of(py::handle h) {
     }
     if (!std::isfinite(v)) throw py::value_error("seconds must be finite");
     return v;
+}
+
+// The block loops below are built also for AVX2 and AVX where the machine has
+// them; the build never fuses a multiply and an add (-ffp-contract=off), so
+// every lane rounds as the scalar expression. They go four values at a time
+// in vectors of four lanes, lane by lane the scalar expression, the rest of a
+// block one at a time.
+#if defined(__x86_64__) && defined(__linux__) && (defined(__clang__) || defined(__GNUC__))
+#define VELMORA_MIX_WIDE __attribute__((target_clones("avx2", "avx", "default")))
+#else
+#define VELMORA_MIX_WIDE
+#endif
+
+constexpr std::size_t kBlock = 512;  // pips mixed at a time: every scratch row stays in the cache
+
+typedef double Real4 __attribute__((vector_size(32)));
+typedef std::int64_t Mask4 __attribute__((vector_size(32)));
+
+// Lanes (i, j, k, l) of x.
+#if defined(__clang__)
+#define VELMORA_MIX_LANES(x, i, j, k, l) __builtin_shufflevector((x), (x), i, j, k, l)
+#else
+#define VELMORA_MIX_LANES(x, i, j, k, l) __builtin_shuffle((x), Mask4{i, j, k, l})
+#endif
+// a where the mask m is all ones, b where it is 0, every bit of each.
+#define VELMORA_MIX_SELECT(m, a, b) \
+    reinterpret_cast<Real4>((reinterpret_cast<Mask4>(a) & (m)) | (reinterpret_cast<Mask4>(b) & ~(m)))
+
+// (The vector helpers are inlined into the loops below, each built for its
+// own instruction set: no vector crosses a call, whatever GCC says of the ABI.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+inline Real4 load4(const double* p) {
+    Real4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void store4(double* p, const Real4& v) { std::memcpy(p, &v, sizeof v); }
+
+inline bool any4(const Mask4& m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+
+inline bool all4(const Mask4& m) { return (m[0] & m[1] & m[2] & m[3]) != 0; }
+
+// Whether every x[k] lies in [lo, hi] (NaN does not).
+VELMORA_MIX_WIDE bool all_within(const double* __restrict x, std::size_t n, double lo, double hi) {
+    const Real4 l = {lo, lo, lo, lo}, h = {hi, hi, hi, hi};
+    Mask4 ok = {-1, -1, -1, -1};
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const Real4 v = load4(x + k);
+        ok &= (v >= l) & (v <= h);
+    }
+    bool all = all4(ok);
+    for (; k < n; ++k) all &= (x[k] >= lo) & (x[k] <= hi);
+    return all;
+}
+
+// What a voice's weights over a block leave to its share of it.
+enum class Reach {
+    kNone,  // no frame is open to the voice (its weight or the layer's remaining share is 0 at each)
+    kSome,  // some frames are
+    kFull,  // every frame is, wholly: weight 1 and the layer's remaining share 1 at each
+};
+
+// w[k] = Voice::weight(p[k]) for n pips, through selects, and what they reach.
+VELMORA_MIX_WIDE Reach block_weights(const double* __restrict p, std::size_t n, double start, double blend,
+                                     const double* __restrict remaining, double* __restrict w) {
+    const bool fades = blend > 0.0;
+    const Real4 zero = {0.0, 0.0, 0.0, 0.0}, one = {1.0, 1.0, 1.0, 1.0}, three = {3.0, 3.0, 3.0, 3.0};
+    const Real4 s4 = {start, start, start, start}, b4 = {blend, blend, blend, blend};
+    Mask4 open = {0, 0, 0, 0}, full = {-1, -1, -1, -1};
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const Real4 pk = load4(p + k), rk = load4(remaining + k);
+        Real4 in = one;
+        if (fades) {
+            const Real4 x = (pk - s4) / b4;
+            in = VELMORA_MIX_SELECT(x >= one, one, (three - (x + x)) * (x * x));
+        }
+        const Real4 wk = VELMORA_MIX_SELECT(pk < s4, zero, in);
+        store4(w + k, wk);
+        open |= (wk != zero) & (rk != zero);
+        full &= (wk == one) & (rk == one);
+    }
+    bool any_open = any4(open), all_full = all4(full);
+    for (; k < n; ++k) {
+        double in = 1.0;
+        if (fades) {
+            const double x = (p[k] - start) / blend;
+            in = x >= 1.0 ? 1.0 : (3.0 - (x + x)) * (x * x);
+        }
+        w[k] = p[k] < start ? 0.0 : in;
+        any_open |= (w[k] != 0.0) & (remaining[k] != 0.0);
+        all_full &= (w[k] == 1.0) & (remaining[k] == 1.0);
+    }
+    return all_full ? Reach::kFull : (any_open ? Reach::kSome : Reach::kNone);
+}
+
+// sum = -0.0 everywhere, m values.
+VELMORA_MIX_WIDE void block_clear(double* __restrict sum, std::size_t m) {
+    for (std::size_t j = 0; j < m; ++j) sum[j] = -0.0;
+}
+
+// A voice that reaches every frame of a block wholly: g = (1 * 1) * gain at
+// each, so sum += gain * v value by value (and nothing remains for older voices).
+VELMORA_MIX_WIDE void block_add_full(const double* __restrict v, std::size_t m, double gain, double* __restrict sum) {
+    for (std::size_t j = 0; j < m; ++j) sum[j] = sum[j] + gain * v[j];
+}
+
+// The same into sums not yet added to: sum = -0.0 + gain * v.
+VELMORA_MIX_WIDE void block_set_full(const double* __restrict v, std::size_t m, double gain, double* __restrict sum) {
+    for (std::size_t j = 0; j < m; ++j) sum[j] = -0.0 + gain * v[j];
+}
+
+// The same limited to [-1, 1] into out: a block whose one sum is that voice's.
+VELMORA_MIX_WIDE void block_set_limit(const double* __restrict v, std::size_t m, double gain,
+                                      double* __restrict out) {
+    for (std::size_t j = 0; j < m; ++j) {
+        const double s = -0.0 + gain * v[j];
+        out[j] = s < -1.0 ? -1.0 : (s > 1.0 ? 1.0 : s);
+    }
+}
+
+// One voice's share of a block: where the frame is open to it, sum += g * v
+// with g = (w * remaining) * gain, axis by axis (v null: silence, nothing
+// added); then remaining *= 1 - w. Returns whether any frame keeps a share
+// for older voices. Four frames go at a time: their twelve values are three
+// vectors, and their factors and masks spread over those lanes.
+VELMORA_MIX_WIDE bool block_add(const double* __restrict w, const double* __restrict v, std::size_t n, double gain,
+                                double* __restrict remaining, double* __restrict sum) {
+    const Real4 zero = {0.0, 0.0, 0.0, 0.0}, one = {1.0, 1.0, 1.0, 1.0};
+    const Real4 gains = {gain, gain, gain, gain};
+    Mask4 left4 = {0, 0, 0, 0};
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const Real4 wk = load4(w + k), rk = load4(remaining + k);
+        if (v != nullptr) {
+            const Real4 g = (wk * rk) * gains;
+            const Mask4 open = (wk != zero) & (rk != zero);
+            double* s = sum + 3 * k;
+            const double* x = v + 3 * k;
+            const Real4 g0 = VELMORA_MIX_LANES(g, 0, 0, 0, 1), g1 = VELMORA_MIX_LANES(g, 1, 1, 2, 2),
+                        g2 = VELMORA_MIX_LANES(g, 2, 3, 3, 3);
+            const Mask4 m0 = VELMORA_MIX_LANES(open, 0, 0, 0, 1), m1 = VELMORA_MIX_LANES(open, 1, 1, 2, 2),
+                        m2 = VELMORA_MIX_LANES(open, 2, 3, 3, 3);
+            const Real4 s0 = load4(s), s1 = load4(s + 4), s2 = load4(s + 8);
+            store4(s, VELMORA_MIX_SELECT(m0, s0 + g0 * load4(x), s0));
+            store4(s + 4, VELMORA_MIX_SELECT(m1, s1 + g1 * load4(x + 4), s1));
+            store4(s + 8, VELMORA_MIX_SELECT(m2, s2 + g2 * load4(x + 8), s2));
+        }
+        const Real4 r = rk * (one - wk);
+        store4(remaining + k, r);
+        left4 |= r != zero;
+    }
+    bool left = any4(left4);
+    for (; k < n; ++k) {
+        const double wk = w[k], rk = remaining[k];
+        if (v != nullptr && wk != 0.0 && rk != 0.0) {
+            const double g = (wk * rk) * gain;
+            for (std::size_t a = 0; a < 3; ++a) sum[3 * k + a] += g * v[3 * k + a];
+        }
+        remaining[k] = rk * (1.0 - wk);
+        left |= remaining[k] != 0.0;
+    }
+    return left;
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+// pips[k] = (t[k] - start) * bpm * 64 / 60, left to right: a constant clock's pips.
+VELMORA_MIX_WIDE void held_block(const double* __restrict t, std::size_t n, double start, double bpm,
+                                 double* __restrict pips) {
+    for (std::size_t k = 0; k < n; ++k) pips[k] = (t[k] - start) * bpm * 64.0 / 60.0;
+}
+
+// out[j] = sum[j] limited to [-1, 1], for m values.
+VELMORA_MIX_WIDE void block_limit(const double* __restrict sum, std::size_t m, double* __restrict out) {
+    for (std::size_t j = 0; j < m; ++j) {
+        const double s = sum[j];
+        out[j] = s < -1.0 ? -1.0 : (s > 1.0 ? 1.0 : s);
+    }
+}
+
+// Every pip of a block checked in one pass without a branch per pip; the first
+// bad pip then gives its own error.
+void check_block(const double* p, std::size_t n) {
+    if (!all_within(p, n, kPipMin, kPipMax)) {
+        for (std::size_t k = 0; k < n; ++k) check_pip(p[k]);
+    }
 }
 
 class Mixer {
@@ -181,22 +385,23 @@ public:
         const Table o = check_out(s.count, out);
         // The clock first, in blocks that stay in the cache, then the mix of each block's pips;
         // out is the caller's to discard when a time is refused, and now stays.
-        for (std::size_t k = 0; k < s.count; ++k) {
-            if (!std::isfinite(s.data[k])) throw py::value_error("seconds must be finite");
-        }
-        constexpr std::size_t kBlock = 512;
+        if (!all_within(s.data, s.count, -DBL_MAX, DBL_MAX)) throw py::value_error("seconds must be finite");
         double pips[kBlock];
         for (std::size_t first = 0; first < s.count; first += kBlock) {
             const std::size_t n = std::min(kBlock, s.count - first);
             const double* t = s.data + first;
-            if (map_) {
-                for (std::size_t k = 0; k < n; ++k) pips[k] = map_->pips(t[k], hint_);
+            if (map_ && map_->size() == 1) {
+                map_->pips(t, pips, n);  // one held tempo: the same expression, in vector registers
+            } else if (map_) {
+                const TempoCore& map = *map_;
+                std::size_t hint = hint_;
+                for (std::size_t k = 0; k < n; ++k) pips[k] = map.pips(t[k], hint);
+                hint_ = hint;
             } else {
-                const double start = start_seconds_, bpm = bpm_;
-                for (std::size_t k = 0; k < n; ++k) pips[k] = (t[k] - start) * bpm * 64.0 / 60.0;
+                held_block(t, n, start_seconds_, bpm_, pips);
             }
-            for (std::size_t k = 0; k < n; ++k) check_pip(pips[k]);
-            for (std::size_t k = 0; k < n; ++k) eval(pips[k], o.data + 3 * (first + k));
+            check_block(pips, n);
+            mix(pips, n, o.data + 3 * first);
         }
         if (s.count) now_ = s.data[s.count - 1];
     }
@@ -204,8 +409,10 @@ public:
     void offsets_at(double last_seconds, const py::buffer& pips, const py::buffer& out) {
         const Reals p = check_reals(pips, "pips");
         const Table o = check_out(p.count, out);
-        for (std::size_t k = 0; k < p.count; ++k) check_pip(p.data[k]);
-        for (std::size_t k = 0; k < p.count; ++k) eval(p.data[k], o.data + 3 * k);
+        check_block(p.data, p.count);
+        for (std::size_t first = 0; first < p.count; first += kBlock) {
+            mix(p.data + first, std::min(kBlock, p.count - first), o.data + 3 * first);
+        }
         if (p.count) now_ = last_seconds;
     }
 
@@ -261,6 +468,65 @@ private:
             const double s = sum[a];
             out[a] = s < -1.0 ? -1.0 : (s > 1.0 ? 1.0 : s);
         }
+    }
+
+    // One voice's pattern at n pips (n <= kBlock) into v, n rows of 3; `at`
+    // is scratch for a restarted voice's pips.
+    void read_block(const Voice& voice, const double* p, std::size_t n, double* at, double* v) const {
+        const double* q = p;
+        if (voice.restart) {
+            const double start = voice.start;
+            for (std::size_t k = 0; k < n; ++k) at[k] = p[k] - start;
+            q = at;
+        }
+        const Cycle& c = *voice.cycle;
+        if (voice.rule != nullptr) {
+            const velmora::rules::Rule& r = *voice.rule;
+            for (std::size_t k = 0; k < n; ++k) read_rule(r.at, r.period, c.y.data(), q[k], v + 3 * k);
+        } else if (mode_ == Mode::kMonotone) {
+            for (std::size_t k = 0; k < n; ++k) read_cycle<3>(c.y.data(), c.m.data(), c.wrap, 3, q[k], mode_, v + 3 * k);
+        } else {
+            read_table3(c.y.data(), mode_ == Mode::kCubic ? c.k.data() : nullptr, c.wrap, q, n, v);
+        }
+    }
+
+    // eval of n pips (n <= kBlock) into out, n rows of 3, a voice at a time.
+    void mix(const double* p, std::size_t n, double* out) const {
+        double sum[3 * kBlock];
+        double remaining[kBlock];
+        double w[kBlock];
+        double at[kBlock];
+        double v[3 * kBlock];
+        bool fresh = true;  // sum is all -0.0 still, not yet written
+        for (const Layer& l : layers_) {
+            std::fill(remaining, remaining + n, 1.0);
+            for (auto it = l.voices.rbegin(); it != l.voices.rend(); ++it) {
+                const Reach reach = block_weights(p, n, it->start, it->blend, remaining, w);
+                if (reach == Reach::kNone) continue;
+                const bool sounds = static_cast<bool>(it->cycle);
+                if (sounds) read_block(*it, p, n, at, v);
+                if (reach == Reach::kFull) {
+                    if (sounds && fresh && layers_.size() == 1) {
+                        block_set_limit(v, 3 * n, it->gain, out);  // the one voice heard: straight out
+                        return;
+                    }
+                    if (sounds && fresh) {
+                        block_set_full(v, 3 * n, it->gain, sum);
+                        fresh = false;
+                    } else if (sounds) {
+                        block_add_full(v, 3 * n, it->gain, sum);
+                    }
+                    break;
+                }
+                if (fresh) {
+                    block_clear(sum, 3 * n);
+                    fresh = false;
+                }
+                if (!block_add(w, sounds ? v : nullptr, n, it->gain, remaining, sum)) break;
+            }
+        }
+        if (fresh) block_clear(sum, 3 * n);
+        block_limit(sum, 3 * n, out);
     }
 
     Mode mode_;
