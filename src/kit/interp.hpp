@@ -26,10 +26,14 @@
 //     [min(y0, y1), max(y0, y1)], which rounding could otherwise leave by an ulp.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "../core/rudiment_rules.hpp"
 
 namespace velmora_kit {
 
@@ -394,6 +398,221 @@ inline void read_rule(const Rule& at, int period, const double* rows, double t, 
     out[0] = v.x;
     out[1] = v.y;
     out[2] = v.z;
+}
+
+
+// ---------------------------------------------------------------------------
+// A procedural rudiment at many pips: read_rule's values, pip for pip and bit
+// for bit, evaluated 128 pips at a time in three passes, each a loop free of
+// calls and branches that the compiler vectorises (built also for AVX2 where
+// the machine has it; AVX2 has fused multiply-adds but the build never uses
+// them, so every lane rounds as the scalar expression):
+//   1. each pip's place p in the cycle, by read_rule's steps in doubles
+//      (floor(t) mod a power of two is exact), and its row where it is whole;
+//   2. the rule at every p, with PolyTrig for its sines and cosines. A drum
+//      rudiment is rendered from the few strokes that can sound in each whole
+//      pip of its cycle (its slot): stroke_envelope's steps over them in the
+//      list's order, which skips only strokes it would leave out;
+//   3. the whole pips' rows in place of the rule, the rest its values.
+
+constexpr std::size_t kRuleBlock = 128;
+
+// For each slot of a drum rudiment's cycle, the strokes sounding somewhere in
+// it (stroke_envelope's test d < length holds for some c in the slot if and
+// only if it holds at the slot's start, the lengths being whole), `width` of
+// them per slot, the rest filled with a stroke that never sounds (length -1).
+// The strokes' numbers are stored per place m in the slot's list:
+// start[m * period + slot], and so on.
+struct StrokeSlots {
+    int period = 0;
+    int width = 0;
+    std::vector<double> start, length, amplitude, hand;
+
+    StrokeSlots(const velmora::rules::Stroke* strokes, std::size_t count, int period_) : period(period_) {
+        std::vector<std::vector<std::size_t>> in(static_cast<std::size_t>(period));
+        for (int slot = 0; slot < period; ++slot) {
+            for (std::size_t k = 0; k < count; ++k) {
+                const int d = ((slot - strokes[k].start) % period + period) % period;
+                if (d < strokes[k].length) in[static_cast<std::size_t>(slot)].push_back(k);
+            }
+            width = std::max(width, static_cast<int>(in[static_cast<std::size_t>(slot)].size()));
+        }
+        const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(period);
+        start.assign(size, 0.0);
+        length.assign(size, -1.0);
+        amplitude.assign(size, 0.0);
+        hand.assign(size, 0.0);
+        for (int slot = 0; slot < period; ++slot) {
+            const auto& list = in[static_cast<std::size_t>(slot)];
+            for (std::size_t m = 0; m < list.size(); ++m) {
+                const velmora::rules::Stroke& s = strokes[list[m]];
+                const std::size_t at = m * static_cast<std::size_t>(period) + static_cast<std::size_t>(slot);
+                start[at] = static_cast<double>(s.start);
+                length[at] = static_cast<double>(s.length);
+                amplitude[at] = s.amplitude;
+                hand[at] = static_cast<double>(s.hand);
+            }
+        }
+    }
+};
+
+// One block's pips, their places and the rule's values there.
+struct RuleBlock {
+    double p[kRuleBlock];
+    std::int32_t row[kRuleBlock];  // the whole pip's row, or -1
+    std::int32_t slot[kRuleBlock];
+    double x[kRuleBlock], y[kRuleBlock], z[kRuleBlock];
+};
+
+// Pass 1: p = floor(t) mod period + the fraction, as read_rule forms it.
+__attribute__((always_inline)) inline void rule_places(double period, const double* pips, std::size_t m,
+                                                       RuleBlock& b) {
+    const double per = 1.0 / period;
+    for (std::size_t j = 0; j < m; ++j) {
+        const double t = pips[j];
+        const double whole = std::floor(t);
+        const double f = t - whole;
+        const double r = whole - period * std::floor(whole * per);
+        const double p0 = r + f;
+        b.p[j] = p0 >= period ? p0 - period : p0;
+        b.row[j] = f == 0.0 ? static_cast<std::int32_t>(r) : -1;
+    }
+}
+
+// Pass 2 for a rule without strokes: `at` is a constant the compiler inlines.
+template <velmora::Offset3 (*at)(double) noexcept>
+__attribute__((always_inline)) inline void rule_values(std::size_t m, RuleBlock& b) {
+    for (std::size_t j = 0; j < m; ++j) {
+        const velmora::Offset3 v = at(b.p[j]);
+        b.x[j] = v.x;
+        b.y[j] = v.y;
+        b.z[j] = v.z;
+    }
+}
+
+// Pass 2 for a drum rudiment.
+__attribute__((always_inline)) inline void stroke_values(const StrokeSlots& k, std::size_t m, RuleBlock& b) {
+    namespace r = velmora::rules;
+    const double period = static_cast<double>(k.period);
+    for (std::size_t j = 0; j < m; ++j) {
+        b.slot[j] = static_cast<std::int32_t>(b.p[j]);
+        b.x[j] = 0.0;
+        b.y[j] = 0.0;
+        b.z[j] = 0.0;
+    }
+    for (int w = 0; w < k.width; ++w) {
+        const std::size_t base = static_cast<std::size_t>(w) * static_cast<std::size_t>(k.period);
+        const double* start = k.start.data() + base;
+        const double* length = k.length.data() + base;
+        const double* amplitude = k.amplitude.data() + base;
+        const double* hand = k.hand.data() + base;
+        for (std::size_t j = 0; j < m; ++j) {
+            const std::int32_t s = b.slot[j];
+            const double d = r::since_start(b.p[j], start[s], period);
+            const bool on = d < length[s];
+            const double bump = r::bump<r::PolyTrig>(d, length[s], amplitude[s]);
+            const double sy = r::dip(b.y[j], bump);
+            const double sx = r::swing(b.x[j], bump, hand[s]);
+            b.y[j] = on ? sy : b.y[j];
+            b.x[j] = on ? sx : b.x[j];
+        }
+    }
+    for (std::size_t j = 0; j < m; ++j) {
+        b.x[j] = r::limit_unit(b.x[j]);
+        b.y[j] = r::limit_unit(b.y[j]);
+    }
+}
+
+// Pass 3: a whole pip's row (every bit of it), else the rule's values.
+__attribute__((always_inline)) inline void rule_out(const double* rows, std::size_t m, const RuleBlock& b,
+                                                    double* out) {
+    for (std::size_t j = 0; j < m; ++j) {
+        const std::int32_t w = b.row[j];
+        const double* src = rows + 3 * static_cast<std::size_t>(w < 0 ? 0 : w);
+        out[3 * j] = w < 0 ? b.x[j] : src[0];
+        out[3 * j + 1] = w < 0 ? b.y[j] : src[1];
+        out[3 * j + 2] = w < 0 ? b.z[j] : src[2];
+    }
+}
+
+template <velmora::Offset3 (*at)(double) noexcept>
+__attribute__((always_inline)) inline void rule_pips(double period, const double* rows, const double* pips,
+                                                     std::size_t n, double* out) {
+    RuleBlock b;
+    for (std::size_t start = 0; start < n; start += kRuleBlock) {
+        const std::size_t m = n - start < kRuleBlock ? n - start : kRuleBlock;
+        rule_places(period, pips + start, m, b);
+        rule_values<at>(m, b);
+        rule_out(rows, m, b, out + 3 * start);
+    }
+}
+
+__attribute__((always_inline)) inline void stroke_pips(const StrokeSlots& k, const double* rows, const double* pips,
+                                                       std::size_t n, double* out) {
+    RuleBlock b;
+    for (std::size_t start = 0; start < n; start += kRuleBlock) {
+        const std::size_t m = n - start < kRuleBlock ? n - start : kRuleBlock;
+        rule_places(static_cast<double>(k.period), pips + start, m, b);
+        stroke_values(k, m, b);
+        rule_out(rows, m, b, out + 3 * start);
+    }
+}
+
+// The rule kRules[index] at n pips (finite, in the 32-bit range) of the cycle
+// `rows` (its whole pips): out[3 k ..] = read_rule at pips[k].
+template <int I>
+__attribute__((always_inline)) inline void motion_pips(const double* rows, const double* pips, std::size_t n,
+                                                       double* out) {
+    constexpr velmora::rules::Rule rule = velmora::rules::kRules[I];
+    static_assert(rule.strokes == nullptr, "a drum rudiment is rendered from its strokes");
+    rule_pips<rule.at>(static_cast<double>(rule.period), rows, pips, n, out);
+}
+
+#define VELMORA_KIT_RULE_PIPS_BODY                                                                        \
+    switch (index) {                                                                                      \
+        case 0: return motion_pips<0>(rows, pips, n, out);                                                \
+        case 1: return motion_pips<1>(rows, pips, n, out);                                                \
+        case 2: return motion_pips<2>(rows, pips, n, out);                                                \
+        case 3: return motion_pips<3>(rows, pips, n, out);                                                \
+        case 4: return motion_pips<4>(rows, pips, n, out);                                                \
+        case 5: return motion_pips<5>(rows, pips, n, out);                                                \
+        case 6: return motion_pips<6>(rows, pips, n, out);                                                \
+        case 7: return motion_pips<7>(rows, pips, n, out);                                                \
+        default: return stroke_pips(*strokes, rows, pips, n, out);                                        \
+    }
+
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+__attribute__((target("avx2"))) inline void rule_pips_avx2(int index, const StrokeSlots* strokes, const double* rows,
+                                                           const double* pips, std::size_t n, double* out) {
+    VELMORA_KIT_RULE_PIPS_BODY
+}
+#endif
+
+inline void rule_pips_default(int index, const StrokeSlots* strokes, const double* rows, const double* pips,
+                              std::size_t n, double* out) {
+    VELMORA_KIT_RULE_PIPS_BODY
+}
+
+#undef VELMORA_KIT_RULE_PIPS_BODY
+
+// The rules after the first eight are drum rudiments, each with its strokes.
+constexpr bool drums_from_eight() {
+    for (int k = 8; k < velmora::rules::kRuleCount; ++k) {
+        if (velmora::rules::kRules[k].strokes == nullptr) return false;
+    }
+    return true;
+}
+static_assert(drums_from_eight(), "the block reader renders every rule after the eighth from its strokes");
+
+// The procedural rudiment kRules[index] read at n pips, as read_rule reads each.
+inline void read_rule_pips(int index, const double* rows, const double* pips, std::size_t n, double* out) {
+    const velmora::rules::Rule& rule = velmora::rules::kRules[index];
+    std::unique_ptr<StrokeSlots> strokes;
+    if (rule.strokes != nullptr) strokes.reset(new StrokeSlots(rule.strokes, rule.stroke_count, rule.period));
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+    if (__builtin_cpu_supports("avx2")) return rule_pips_avx2(index, strokes.get(), rows, pips, n, out);
+#endif
+    rule_pips_default(index, strokes.get(), rows, pips, n, out);
 }
 
 }  // namespace velmora_kit
