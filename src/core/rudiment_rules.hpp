@@ -155,7 +155,8 @@ struct Stroke {
 // How long before c the stroke starting at `start` began, within the cycle.
 inline double since_start(double c, double start, double period) noexcept {
     const double since = c - start;
-    return since < 0.0 ? since + period : since;
+    const double wrapped = since + period;
+    return since < 0.0 ? wrapped : since;
 }
 
 // The stroke's bump d pips after its start (d below its length).

@@ -459,12 +459,13 @@ struct StrokeSlots {
 // One block's pips, their places and the rule's values there.
 struct RuleBlock {
     double p[kRuleBlock];
-    std::int32_t row[kRuleBlock];  // the whole pip's row, or -1
+    double row[kRuleBlock];  // the whole pip's row, or -1
     std::int32_t slot[kRuleBlock];
     double x[kRuleBlock], y[kRuleBlock], z[kRuleBlock];
 };
 
-// Pass 1: p = floor(t) mod period + the fraction, as read_rule forms it.
+// Pass 1: p = floor(t) mod period + the fraction, as read_rule forms it
+// (selects between values already formed, so that no step waits on a test).
 __attribute__((always_inline)) inline void rule_places(double period, const double* pips, std::size_t m,
                                                        RuleBlock& b) {
     const double per = 1.0 / period;
@@ -474,8 +475,9 @@ __attribute__((always_inline)) inline void rule_places(double period, const doub
         const double f = t - whole;
         const double r = whole - period * std::floor(whole * per);
         const double p0 = r + f;
-        b.p[j] = p0 >= period ? p0 - period : p0;
-        b.row[j] = f == 0.0 ? static_cast<std::int32_t>(r) : -1;
+        const double p1 = p0 - period;
+        b.p[j] = p0 >= period ? p1 : p0;
+        b.row[j] = f == 0.0 ? r : -1.0;
     }
 }
 
@@ -523,15 +525,21 @@ __attribute__((always_inline)) inline void stroke_values(const StrokeSlots& k, s
     }
 }
 
-// Pass 3: a whole pip's row (every bit of it), else the rule's values.
+// Pass 3: the rule's values, then a whole pip's row (every bit of it) over them.
 __attribute__((always_inline)) inline void rule_out(const double* rows, std::size_t m, const RuleBlock& b,
                                                     double* out) {
     for (std::size_t j = 0; j < m; ++j) {
-        const std::int32_t w = b.row[j];
-        const double* src = rows + 3 * static_cast<std::size_t>(w < 0 ? 0 : w);
-        out[3 * j] = w < 0 ? b.x[j] : src[0];
-        out[3 * j + 1] = w < 0 ? b.y[j] : src[1];
-        out[3 * j + 2] = w < 0 ? b.z[j] : src[2];
+        out[3 * j] = b.x[j];
+        out[3 * j + 1] = b.y[j];
+        out[3 * j + 2] = b.z[j];
+    }
+    for (std::size_t j = 0; j < m; ++j) {
+        if (b.row[j] >= 0.0) {
+            const double* src = rows + 3 * static_cast<std::size_t>(b.row[j]);
+            out[3 * j] = src[0];
+            out[3 * j + 1] = src[1];
+            out[3 * j + 2] = src[2];
+        }
     }
 }
 
