@@ -20,6 +20,21 @@
 
 #include <cmath>
 
+// The steps below are inlined wherever they are used, also with vector
+// arguments, which are then never passed between functions.
+#if defined(__GNUC__) || defined(__clang__)
+#define VELMORA_RULE_STEP inline __attribute__((always_inline))
+#else
+#define VELMORA_RULE_STEP inline
+#endif
+
+// Vector arguments here only pass between always-inlined steps, never
+// through a call, so the ABI note GCC gives for them does not apply.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 namespace velmora {
 namespace rules {
 
@@ -28,6 +43,8 @@ struct LibmTrig {
     static double cos(double x) noexcept { return std::cos(x); }
 };
 
+// Its steps are templates on the number type T: double, or a vector of
+// doubles (GCC's vector extension), which then runs lane by lane as one double.
 struct PolyTrig {
     static constexpr double kShift = 6755399441055744.0;         // 1.5 * 2^52
     static constexpr double kInvPi = 0.31830988618379067154;     // 1 / pi
@@ -35,42 +52,52 @@ struct PolyTrig {
     static constexpr double kP2 = 6.07710050650619224932e-11;    // pi/2 - kP1
 
     // v rounded to the nearest whole number (|v| < 2^51).
-    static double nearest(double v) noexcept { return (v + kShift) - kShift; }
+    template <class T>
+    VELMORA_RULE_STEP static T nearest(T v) noexcept { return (v + kShift) - kShift; }
 
     // (-1)^k for a whole k: 1 - 2 (k - 2 floor(k / 2)), floor(k / 2) being
     // the whole number nearest (k - 0.5) / 2, never a tie.
-    static double sign_of(double k) noexcept {
-        const double half = nearest((k - 0.5) * 0.5);
+    template <class T>
+    VELMORA_RULE_STEP static T sign_of(T k) noexcept {
+        const T half = nearest<T>((k - 0.5) * 0.5);
         return 1.0 - 2.0 * (k - (half + half));
     }
 
     // sin r for r in [-pi/2, pi/2] (a little beyond is still accurate).
-    static double odd(double r) noexcept {
-        const double r2 = r * r;
-        double s = -8.22063524662433e-18;  // -1/19!
-        s = s * r2 + 2.8114572543455206e-15;  //  1/17!
-        s = s * r2 - 7.647163731819816e-13;   // -1/15!
-        s = s * r2 + 1.6059043836821613e-10;  //  1/13!
-        s = s * r2 - 2.505210838544172e-08;   // -1/11!
-        s = s * r2 + 2.7557319223985893e-06;  //  1/9!
-        s = s * r2 - 0.0001984126984126984;   // -1/7!
-        s = s * r2 + 0.008333333333333333;    //  1/5!
-        s = s * r2 - 0.16666666666666666;     // -1/3!
+    template <class T>
+    VELMORA_RULE_STEP static T odd(T r) noexcept {
+        const T r2 = r * r;
+        T s = r2 * -8.22063524662433e-18;     // -1/19!
+        s = (s + 2.8114572543455206e-15) * r2;  //  1/17!
+        s = (s - 7.647163731819816e-13) * r2;   // -1/15!
+        s = (s + 1.6059043836821613e-10) * r2;  //  1/13!
+        s = (s - 2.505210838544172e-08) * r2;   // -1/11!
+        s = (s + 2.7557319223985893e-06) * r2;  //  1/9!
+        s = (s - 0.0001984126984126984) * r2;   // -1/7!
+        s = (s + 0.008333333333333333) * r2;    //  1/5!
+        s = s - 0.16666666666666666;            // -1/3!
         return r + (r * r2) * s;
     }
 
-    static double reduced(double x, double m) noexcept { return (x - m * kP1) - m * kP2; }
+    template <class T>
+    VELMORA_RULE_STEP static T reduced(T x, T m) noexcept { return (x - m * kP1) - m * kP2; }
 
-    static double sin(double x) noexcept {
-        const double k = nearest(x * kInvPi);
-        return sign_of(k) * odd(reduced(x, k + k));
+    template <class T>
+    VELMORA_RULE_STEP static T sin(T x) noexcept {
+        const T k = nearest<T>(x * kInvPi);
+        return sign_of<T>(k) * odd<T>(reduced<T>(x, k + k));
     }
 
-    static double cos(double x) noexcept {
-        const double k = nearest(x * kInvPi - 0.5);
-        return -sign_of(k) * odd(reduced(x, (k + k) + 1.0));
+    template <class T>
+    VELMORA_RULE_STEP static T cos(T x) noexcept {
+        const T k = nearest<T>(x * kInvPi - 0.5);
+        return -sign_of<T>(k) * odd<T>(reduced<T>(x, (k + k) + 1.0));
     }
 };
 
 }  // namespace rules
 }  // namespace velmora
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif

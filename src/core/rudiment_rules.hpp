@@ -29,6 +29,13 @@
 #include <cstddef>
 #include <string_view>
 
+// Vector arguments here only pass between always-inlined steps, never
+// through a call, so the ABI note GCC gives for them does not apply.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 namespace velmora {
 namespace rules {
 
@@ -152,22 +159,27 @@ struct Stroke {
 // negative one is the reduction the whole pips make. The steps are the
 // functions below, which the kit's block reader of many pips calls too.
 
+// T is double, or a vector of doubles for a reader of several pips at once.
+
 // How long before c the stroke starting at `start` began, within the cycle.
-inline double since_start(double c, double start, double period) noexcept {
-    const double since = c - start;
-    const double wrapped = since + period;
+template <class T>
+VELMORA_RULE_STEP T since_start(T c, T start, double period) noexcept {
+    const T since = c - start;
+    const T wrapped = since + period;
     return since < 0.0 ? wrapped : since;
 }
 
 // The stroke's bump d pips after its start (d below its length).
-template <class Trig>
-inline double bump(double d, double length, double amplitude) noexcept {
-    const double b = Trig::sin((d / length) * kPi);
+template <class Trig, class T>
+VELMORA_RULE_STEP T bump(T d, T length, T amplitude) noexcept {
+    const T b = Trig::sin((d / length) * kPi);
     return (amplitude * b) * b;
 }
 
-inline double dip(double sy, double w) noexcept { return sy - 0.72 * w; }
-inline double swing(double sx, double w, double hand) noexcept { return w * hand + sx; }
+template <class T>
+VELMORA_RULE_STEP T dip(T sy, T w) noexcept { return sy - 0.72 * w; }
+template <class T>
+VELMORA_RULE_STEP T swing(T sx, T w, T hand) noexcept { return w * hand + sx; }
 inline double limit_unit(double v) noexcept { return v < -1.0 ? -1.0 : (v > 1.0 ? 1.0 : v); }
 
 template <class Trig = LibmTrig>
@@ -291,3 +303,8 @@ inline int find_rule(std::string_view name) noexcept {
 
 }  // namespace rules
 }  // namespace velmora
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+

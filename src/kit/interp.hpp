@@ -492,38 +492,56 @@ __attribute__((always_inline)) inline void rule_values(std::size_t m, RuleBlock&
     }
 }
 
-// Pass 2 for a drum rudiment.
+// Its vectors pass only to always-inlined steps, never through a call.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+// Pass 2 for a drum rudiment, four pips at a time (the block's tail filled
+// up to four with place 0, whose values are never written out).
 __attribute__((always_inline)) inline void stroke_values(const StrokeSlots& k, std::size_t m, RuleBlock& b) {
     namespace r = velmora::rules;
     const double period = static_cast<double>(k.period);
-    for (std::size_t j = 0; j < m; ++j) {
+    const std::size_t m4 = (m + 3) & ~std::size_t{3};
+    for (std::size_t j = m; j < m4; ++j) b.p[j] = 0.0;
+    for (std::size_t j = 0; j < m4; ++j) {
         b.slot[j] = static_cast<std::int32_t>(b.p[j]);
-        b.x[j] = 0.0;
-        b.y[j] = 0.0;
         b.z[j] = 0.0;
     }
-    for (int w = 0; w < k.width; ++w) {
-        const std::size_t base = static_cast<std::size_t>(w) * static_cast<std::size_t>(k.period);
-        const double* start = k.start.data() + base;
-        const double* length = k.length.data() + base;
-        const double* amplitude = k.amplitude.data() + base;
-        const double* hand = k.hand.data() + base;
-        for (std::size_t j = 0; j < m; ++j) {
-            const std::int32_t s = b.slot[j];
-            const double d = r::since_start(b.p[j], start[s], period);
-            const bool on = d < length[s];
-            const double bump = r::bump<r::PolyTrig>(d, length[s], amplitude[s]);
-            const double sy = r::dip(b.y[j], bump);
-            const double sx = r::swing(b.x[j], bump, hand[s]);
-            b.y[j] = on ? sy : b.y[j];
-            b.x[j] = on ? sx : b.x[j];
+    const Lanes4 zero = {0.0, 0.0, 0.0, 0.0};
+    for (std::size_t j = 0; j < m4; j += 4) {
+        Lanes4 c;
+        __builtin_memcpy(&c, b.p + j, sizeof c);
+        Lanes4 sx = zero, sy = zero;
+        for (int w = 0; w < k.width; ++w) {
+            const std::size_t base = static_cast<std::size_t>(w) * static_cast<std::size_t>(k.period);
+            const double* start = k.start.data() + base;
+            const double* length = k.length.data() + base;
+            const double* amplitude = k.amplitude.data() + base;
+            const double* hand = k.hand.data() + base;
+            const std::int32_t* s = b.slot + j;
+            const Lanes4 st = {start[s[0]], start[s[1]], start[s[2]], start[s[3]]};
+            const Lanes4 len = {length[s[0]], length[s[1]], length[s[2]], length[s[3]]};
+            const Lanes4 amp = {amplitude[s[0]], amplitude[s[1]], amplitude[s[2]], amplitude[s[3]]};
+            const Lanes4 hd = {hand[s[0]], hand[s[1]], hand[s[2]], hand[s[3]]};
+            const Lanes4 d = r::since_start(c, st, period);
+            const Lanes4 bump = r::bump<r::PolyTrig>(d, len, amp);
+            const Lanes4 y = r::dip(sy, bump);
+            const Lanes4 x = r::swing(sx, bump, hd);
+            const auto on = d < len;
+            sy = on ? y : sy;
+            sx = on ? x : sx;
+        }
+        for (std::size_t q = 0; q < 4; ++q) {
+            b.x[j + q] = r::limit_unit(sx[q]);
+            b.y[j + q] = r::limit_unit(sy[q]);
         }
     }
-    for (std::size_t j = 0; j < m; ++j) {
-        b.x[j] = r::limit_unit(b.x[j]);
-        b.y[j] = r::limit_unit(b.y[j]);
-    }
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // Pass 3: the rule's values, then a whole pip's row (every bit of it) over them.
 __attribute__((always_inline)) inline void rule_out(const double* rows, std::size_t m, const RuleBlock& b,
