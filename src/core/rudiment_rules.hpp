@@ -180,7 +180,13 @@ template <class T>
 VELMORA_RULE_STEP T dip(T sy, T w) noexcept { return sy - 0.72 * w; }
 template <class T>
 VELMORA_RULE_STEP T swing(T sx, T w, T hand) noexcept { return w * hand + sx; }
-inline double limit_unit(double v) noexcept { return v < -1.0 ? -1.0 : (v > 1.0 ? 1.0 : v); }
+// v limited to [-1, 1] (T{} is 0, also in every lane of a vector).
+template <class T>
+VELMORA_RULE_STEP T limit_unit(T v) noexcept {
+    const T one = T{} + 1.0;
+    const T up = v < -one ? -one : v;
+    return up > one ? one : up;
+}
 
 template <class Trig = LibmTrig>
 inline Offset3 stroke_envelope(double c, int period, const Stroke* strokes, std::size_t count) noexcept {

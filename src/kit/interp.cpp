@@ -15,6 +15,12 @@
 #include "interp.hpp"
 #include "kit.hpp"
 
+// The rule block reader's four-lane vectors pass only between always-inlined
+// steps, so GCC's note on their ABI (given at the end of the unit) does not apply.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 namespace py = pybind11;
 using namespace velmora_kit;
 

@@ -421,12 +421,12 @@ constexpr std::size_t kRuleBlock = 128;
 // it (stroke_envelope's test d < length holds for some c in the slot if and
 // only if it holds at the slot's start, the lengths being whole), `width` of
 // them per slot, the rest filled with a stroke that never sounds (length -1).
-// The strokes' numbers are stored per place m in the slot's list:
-// start[m * period + slot], and so on.
+// Each is stored as four doubles, start, length, amplitude and hand, at
+// record[4 * (m * period + slot)] for place m in the slot's list.
 struct StrokeSlots {
     int period = 0;
     int width = 0;
-    std::vector<double> start, length, amplitude, hand;
+    std::vector<double> record;
 
     StrokeSlots(const velmora::rules::Stroke* strokes, std::size_t count, int period_) : period(period_) {
         std::vector<std::vector<std::size_t>> in(static_cast<std::size_t>(period));
@@ -438,19 +438,17 @@ struct StrokeSlots {
             width = std::max(width, static_cast<int>(in[static_cast<std::size_t>(slot)].size()));
         }
         const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(period);
-        start.assign(size, 0.0);
-        length.assign(size, -1.0);
-        amplitude.assign(size, 0.0);
-        hand.assign(size, 0.0);
+        record.assign(4 * size, 0.0);
+        for (std::size_t at = 0; at < size; ++at) record[4 * at + 1] = -1.0;
         for (int slot = 0; slot < period; ++slot) {
             const auto& list = in[static_cast<std::size_t>(slot)];
             for (std::size_t m = 0; m < list.size(); ++m) {
                 const velmora::rules::Stroke& s = strokes[list[m]];
-                const std::size_t at = m * static_cast<std::size_t>(period) + static_cast<std::size_t>(slot);
-                start[at] = static_cast<double>(s.start);
-                length[at] = static_cast<double>(s.length);
-                amplitude[at] = s.amplitude;
-                hand[at] = static_cast<double>(s.hand);
+                double* r = &record[4 * (m * static_cast<std::size_t>(period) + static_cast<std::size_t>(slot))];
+                r[0] = static_cast<double>(s.start);
+                r[1] = static_cast<double>(s.length);
+                r[2] = s.amplitude;
+                r[3] = static_cast<double>(s.hand);
             }
         }
     }
@@ -497,45 +495,87 @@ __attribute__((always_inline)) inline void rule_values(std::size_t m, RuleBlock&
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
-// Pass 2 for a drum rudiment, four pips at a time (the block's tail filled
-// up to four with place 0, whose values are never written out).
+// Pass 2 for a drum rudiment, a vector of V (four or eight lanes) pips at a
+// time. The block's tail is filled up to a whole vector with place 0, whose
+// values are never written out.
+typedef double Lanes8 __attribute__((vector_size(64)));
+
+// The four numbers of a stroke record for four pips, one pip per lane: the
+// records' rows transposed.
+struct Records4 {
+    Lanes4 start, length, amplitude, hand;
+};
+
+__attribute__((always_inline)) inline Records4 records4(const double* records, const std::int32_t* s) {
+    Lanes4 r0, r1, r2, r3;
+    __builtin_memcpy(&r0, records + 4 * s[0], sizeof r0);
+    __builtin_memcpy(&r1, records + 4 * s[1], sizeof r1);
+    __builtin_memcpy(&r2, records + 4 * s[2], sizeof r2);
+    __builtin_memcpy(&r3, records + 4 * s[3], sizeof r3);
+    const Lanes4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 2, 6);
+    const Lanes4 t1 = __builtin_shufflevector(r0, r1, 1, 5, 3, 7);
+    const Lanes4 t2 = __builtin_shufflevector(r2, r3, 0, 4, 2, 6);
+    const Lanes4 t3 = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
+    return {__builtin_shufflevector(t0, t2, 0, 1, 4, 5), __builtin_shufflevector(t1, t3, 0, 1, 4, 5),
+            __builtin_shufflevector(t0, t2, 2, 3, 6, 7), __builtin_shufflevector(t1, t3, 2, 3, 6, 7)};
+}
+
+template <class V>
+struct Records {
+    V start, length, amplitude, hand;
+};
+
+template <class V>
+__attribute__((always_inline)) inline Records<V> records_of(const double* records, const std::int32_t* s);
+
+template <>
+__attribute__((always_inline)) inline Records<Lanes4> records_of<Lanes4>(const double* records, const std::int32_t* s) {
+    const Records4 a = records4(records, s);
+    return {a.start, a.length, a.amplitude, a.hand};
+}
+
+template <>
+__attribute__((always_inline)) inline Records<Lanes8> records_of<Lanes8>(const double* records, const std::int32_t* s) {
+    const Records4 a = records4(records, s);
+    const Records4 b = records4(records, s + 4);
+    return {__builtin_shufflevector(a.start, b.start, 0, 1, 2, 3, 4, 5, 6, 7),
+            __builtin_shufflevector(a.length, b.length, 0, 1, 2, 3, 4, 5, 6, 7),
+            __builtin_shufflevector(a.amplitude, b.amplitude, 0, 1, 2, 3, 4, 5, 6, 7),
+            __builtin_shufflevector(a.hand, b.hand, 0, 1, 2, 3, 4, 5, 6, 7)};
+}
+
+template <class V>
 __attribute__((always_inline)) inline void stroke_values(const StrokeSlots& k, std::size_t m, RuleBlock& b) {
     namespace r = velmora::rules;
+    constexpr std::size_t L = sizeof(V) / sizeof(double);
+    static_assert(kRuleBlock % L == 0, "whole vectors in a block");
     const double period = static_cast<double>(k.period);
-    const std::size_t m4 = (m + 3) & ~std::size_t{3};
-    for (std::size_t j = m; j < m4; ++j) b.p[j] = 0.0;
-    for (std::size_t j = 0; j < m4; ++j) {
+    const std::size_t mv = (m + L - 1) / L * L;
+    for (std::size_t j = m; j < mv; ++j) b.p[j] = 0.0;
+    for (std::size_t j = 0; j < mv; ++j) {
         b.slot[j] = static_cast<std::int32_t>(b.p[j]);
         b.z[j] = 0.0;
     }
-    const Lanes4 zero = {0.0, 0.0, 0.0, 0.0};
-    for (std::size_t j = 0; j < m4; j += 4) {
-        Lanes4 c;
+    const V zero = V{} * 0.0;
+    for (std::size_t j = 0; j < mv; j += L) {
+        V c;
         __builtin_memcpy(&c, b.p + j, sizeof c);
-        Lanes4 sx = zero, sy = zero;
+        V sx = zero, sy = zero;
         for (int w = 0; w < k.width; ++w) {
-            const std::size_t base = static_cast<std::size_t>(w) * static_cast<std::size_t>(k.period);
-            const double* start = k.start.data() + base;
-            const double* length = k.length.data() + base;
-            const double* amplitude = k.amplitude.data() + base;
-            const double* hand = k.hand.data() + base;
-            const std::int32_t* s = b.slot + j;
-            const Lanes4 st = {start[s[0]], start[s[1]], start[s[2]], start[s[3]]};
-            const Lanes4 len = {length[s[0]], length[s[1]], length[s[2]], length[s[3]]};
-            const Lanes4 amp = {amplitude[s[0]], amplitude[s[1]], amplitude[s[2]], amplitude[s[3]]};
-            const Lanes4 hd = {hand[s[0]], hand[s[1]], hand[s[2]], hand[s[3]]};
-            const Lanes4 d = r::since_start(c, st, period);
-            const Lanes4 bump = r::bump<r::PolyTrig>(d, len, amp);
-            const Lanes4 y = r::dip(sy, bump);
-            const Lanes4 x = r::swing(sx, bump, hd);
-            const auto on = d < len;
+            const double* records = k.record.data() + 4 * static_cast<std::size_t>(w) * static_cast<std::size_t>(k.period);
+            const Records<V> s = records_of<V>(records, b.slot + j);
+            const V d = r::since_start(c, s.start, period);
+            const V bump = r::bump<r::PolyTrig>(d, s.length, s.amplitude);
+            const V y = r::dip(sy, bump);
+            const V x = r::swing(sx, bump, s.hand);
+            const auto on = d < s.length;
             sy = on ? y : sy;
             sx = on ? x : sx;
         }
-        for (std::size_t q = 0; q < 4; ++q) {
-            b.x[j + q] = r::limit_unit(sx[q]);
-            b.y[j + q] = r::limit_unit(sy[q]);
-        }
+        sx = r::limit_unit(sx);
+        sy = r::limit_unit(sy);
+        __builtin_memcpy(b.x + j, &sx, sizeof sx);
+        __builtin_memcpy(b.y + j, &sy, sizeof sy);
     }
 }
 
@@ -573,13 +613,14 @@ __attribute__((always_inline)) inline void rule_pips(double period, const double
     }
 }
 
+template <class V>
 __attribute__((always_inline)) inline void stroke_pips(const StrokeSlots& k, const double* rows, const double* pips,
                                                        std::size_t n, double* out) {
     RuleBlock b;
     for (std::size_t start = 0; start < n; start += kRuleBlock) {
         const std::size_t m = n - start < kRuleBlock ? n - start : kRuleBlock;
         rule_places(static_cast<double>(k.period), pips + start, m, b);
-        stroke_values(k, m, b);
+        stroke_values<V>(k, m, b);
         rule_out(rows, m, b, out + 3 * start);
     }
 }
@@ -604,14 +645,25 @@ __attribute__((always_inline)) inline void motion_pips(const double* rows, const
         case 5: return motion_pips<5>(rows, pips, n, out);                                                \
         case 6: return motion_pips<6>(rows, pips, n, out);                                                \
         case 7: return motion_pips<7>(rows, pips, n, out);                                                \
-        default: return stroke_pips(*strokes, rows, pips, n, out);                                        \
+        default: return stroke_pips<VELMORA_KIT_LANES>(*strokes, rows, pips, n, out);                                 \
     }
 
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+#define VELMORA_KIT_RULE_PIPS_X86 1
+#define VELMORA_KIT_LANES Lanes8
+__attribute__((target("avx512f"))) inline void rule_pips_avx512(int index, const StrokeSlots* strokes,
+                                                                const double* rows, const double* pips, std::size_t n,
+                                                                double* out) {
+    VELMORA_KIT_RULE_PIPS_BODY
+}
+#undef VELMORA_KIT_LANES
+#define VELMORA_KIT_LANES Lanes4
 __attribute__((target("avx2"))) inline void rule_pips_avx2(int index, const StrokeSlots* strokes, const double* rows,
                                                            const double* pips, std::size_t n, double* out) {
     VELMORA_KIT_RULE_PIPS_BODY
 }
+#else
+#define VELMORA_KIT_LANES Lanes4
 #endif
 
 inline void rule_pips_default(int index, const StrokeSlots* strokes, const double* rows, const double* pips,
@@ -619,6 +671,7 @@ inline void rule_pips_default(int index, const StrokeSlots* strokes, const doubl
     VELMORA_KIT_RULE_PIPS_BODY
 }
 
+#undef VELMORA_KIT_LANES
 #undef VELMORA_KIT_RULE_PIPS_BODY
 
 // The rules after the first eight are drum rudiments, each with its strokes.
@@ -635,7 +688,8 @@ inline void read_rule_pips(int index, const double* rows, const double* pips, st
     const velmora::rules::Rule& rule = velmora::rules::kRules[index];
     std::unique_ptr<StrokeSlots> strokes;
     if (rule.strokes != nullptr) strokes.reset(new StrokeSlots(rule.strokes, rule.stroke_count, rule.period));
-#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+#ifdef VELMORA_KIT_RULE_PIPS_X86
+    if (__builtin_cpu_supports("avx512f")) return rule_pips_avx512(index, strokes.get(), rows, pips, n, out);
     if (__builtin_cpu_supports("avx2")) return rule_pips_avx2(index, strokes.get(), rows, pips, n, out);
 #endif
     rule_pips_default(index, strokes.get(), rows, pips, n, out);
