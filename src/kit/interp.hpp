@@ -651,14 +651,14 @@ __attribute__((always_inline)) inline void motion_pips(const double* rows, const
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
 #define VELMORA_KIT_RULE_PIPS_X86 1
 #define VELMORA_KIT_LANES Lanes8
-__attribute__((target("avx512f"))) inline void rule_pips_avx512(int index, const StrokeSlots* strokes,
+__attribute__((target("avx512f"), flatten)) inline void rule_pips_avx512(int index, const StrokeSlots* strokes,
                                                                 const double* rows, const double* pips, std::size_t n,
                                                                 double* out) {
     VELMORA_KIT_RULE_PIPS_BODY
 }
 #undef VELMORA_KIT_LANES
 #define VELMORA_KIT_LANES Lanes4
-__attribute__((target("avx2"))) inline void rule_pips_avx2(int index, const StrokeSlots* strokes, const double* rows,
+__attribute__((target("avx2"), flatten)) inline void rule_pips_avx2(int index, const StrokeSlots* strokes, const double* rows,
                                                            const double* pips, std::size_t n, double* out) {
     VELMORA_KIT_RULE_PIPS_BODY
 }
@@ -666,7 +666,7 @@ __attribute__((target("avx2"))) inline void rule_pips_avx2(int index, const Stro
 #define VELMORA_KIT_LANES Lanes4
 #endif
 
-inline void rule_pips_default(int index, const StrokeSlots* strokes, const double* rows, const double* pips,
+__attribute__((flatten)) inline void rule_pips_default(int index, const StrokeSlots* strokes, const double* rows, const double* pips,
                               std::size_t n, double* out) {
     VELMORA_KIT_RULE_PIPS_BODY
 }
@@ -689,7 +689,11 @@ inline void read_rule_pips(int index, const double* rows, const double* pips, st
     std::unique_ptr<StrokeSlots> strokes;
     if (rule.strokes != nullptr) strokes.reset(new StrokeSlots(rule.strokes, rule.stroke_count, rule.period));
 #ifdef VELMORA_KIT_RULE_PIPS_X86
-    if (__builtin_cpu_supports("avx512f")) return rule_pips_avx512(index, strokes.get(), rows, pips, n, out);
+    // Eight lanes pay for the drum rudiments' explicit vectors; the compiler's
+    // own vectors of the motion rules run faster in the AVX2 build.
+    if (strokes && __builtin_cpu_supports("avx512f")) {
+        return rule_pips_avx512(index, strokes.get(), rows, pips, n, out);
+    }
     if (__builtin_cpu_supports("avx2")) return rule_pips_avx2(index, strokes.get(), rows, pips, n, out);
 #endif
     rule_pips_default(index, strokes.get(), rows, pips, n, out);
