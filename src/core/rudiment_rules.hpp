@@ -57,6 +57,15 @@ inline constexpr std::array<std::array<double, 2>, 4> kStepTouchTargets{{
 inline constexpr std::array<std::array<double, 2>, 4> kBoxCorners{{
     {-1.0, -1.0}, {1.0, -1.0}, {1.0, 1.0}, {-1.0, 1.0}}};
 
+// Entry i (0 to 3) of a constant table of four pairs, column a: the same
+// number a lookup gives, by selects between constants, which a loop over
+// many pips vectorises (where a lookup would need a gather). The box step
+// keeps its lookups: the compiler merges the selects of its corners into
+// branches.
+inline double pick(const std::array<std::array<double, 2>, 4>& table, int i, std::size_t a) noexcept {
+    return i == 0 ? table[0][a] : (i == 1 ? table[1][a] : (i == 2 ? table[2][a] : table[3][a]));
+}
+
 struct Keyframe {
     int pip;
     double x;
@@ -104,10 +113,10 @@ inline Offset3 figure_eight(double p) noexcept {
 template <class Trig = LibmTrig>
 inline Offset3 step_touch(double p) noexcept {
     const int segment = static_cast<int>(p * 0.03125);
-    const auto& seg = kStepTouchTargets[static_cast<std::size_t>(segment)];
     const double t = (p - static_cast<double>(segment * 32)) * 0.03125;
     const double e = ease(t);
-    return {place(seg[0], seg[1], e), -(Trig::sin(t * kPi) * 0.35), 0.0};
+    return {place(pick(kStepTouchTargets, segment, 0), pick(kStepTouchTargets, segment, 1), e),
+            -(Trig::sin(t * kPi) * 0.35), 0.0};
 }
 
 // p in [0, 256): side p / 64, t its place along the side.
@@ -129,11 +138,12 @@ inline Offset3 helix(double p) noexcept {
 
 // p in [0, 256): the eased segment between the clay keyframes around p. A p
 // on a keyframe's pip ends the segment that reaches it (t = 1), as the rows of
-// the clay table do.
+// the clay table do. The segment is the count of inner keyframes before p (a
+// loop of fixed length, without a branch that random pips would mispredict).
 inline Offset3 clay_background(double p) noexcept {
     std::size_t s = 0;
-    while (p > static_cast<double>(kClayKeyframes[s + 1].pip)) {
-        ++s;
+    for (std::size_t k = 1; k + 1 < kClayKeyframes.size(); ++k) {
+        s += static_cast<std::size_t>(p > static_cast<double>(kClayKeyframes[k].pip));
     }
     const Keyframe& a = kClayKeyframes[s];
     const Keyframe& b = kClayKeyframes[s + 1];
