@@ -93,6 +93,7 @@ limit 900 bash tests/run_kit.sh
 step "Benchmarks: smoke run of the tempo and player figures (each case once, small sizes)"
 limit 300 python3 benchmarks/bench_tempo.py --smoke
 limit 300 python3 benchmarks/bench_player.py --smoke
+limit 300 python3 benchmarks/bench_rules.py --smoke
 
 step "Native tests"
 cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release \
