@@ -30,7 +30,7 @@
 
 // Vector arguments here only pass between always-inlined steps, never
 // through a call, so the ABI note GCC gives for them does not apply.
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
@@ -98,6 +98,6 @@ struct PolyTrig {
 }  // namespace rules
 }  // namespace velmora
 
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif

@@ -31,7 +31,7 @@
 
 // Vector arguments here only pass between always-inlined steps, never
 // through a call, so the ABI note GCC gives for them does not apply.
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
@@ -320,7 +320,7 @@ inline int find_rule(std::string_view name) noexcept {
 }  // namespace rules
 }  // namespace velmora
 
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
 

@@ -17,7 +17,7 @@
 
 // The rule block reader's four-lane vectors pass only between always-inlined
 // steps, so GCC's note on their ABI (given at the end of the unit) does not apply.
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 

@@ -491,7 +491,7 @@ __attribute__((always_inline)) inline void rule_values(std::size_t m, RuleBlock&
 }
 
 // Its vectors pass only to always-inlined steps, never through a call.
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
@@ -579,7 +579,7 @@ __attribute__((always_inline)) inline void stroke_values(const StrokeSlots& k, s
     }
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
 
