@@ -462,8 +462,7 @@ struct RuleBlock {
     double x[kRuleBlock], y[kRuleBlock], z[kRuleBlock];
 };
 
-// Pass 1: p = floor(t) mod period + the fraction, as read_rule forms it
-// (selects between values already formed, so that no step waits on a test).
+// Pass 1: p = floor(t) mod period + the fraction, as read_rule forms it.
 __attribute__((always_inline)) inline void rule_places(double period, const double* pips, std::size_t m,
                                                        RuleBlock& b) {
     const double per = 1.0 / period;
@@ -683,20 +682,32 @@ constexpr bool drums_from_eight() {
 }
 static_assert(drums_from_eight(), "the block reader renders every rule after the eighth from its strokes");
 
+// The stroke slots of the drum rudiment kRules[index], or null for a motion
+// rule: built once, on first use, for every drum rudiment.
+inline const StrokeSlots* stroke_slots(int index) {
+    static const std::vector<std::unique_ptr<StrokeSlots>> all = [] {
+        std::vector<std::unique_ptr<StrokeSlots>> v(static_cast<std::size_t>(velmora::rules::kRuleCount));
+        for (int k = 0; k < velmora::rules::kRuleCount; ++k) {
+            const velmora::rules::Rule& r = velmora::rules::kRules[k];
+            if (r.strokes != nullptr) v[static_cast<std::size_t>(k)].reset(new StrokeSlots(r.strokes, r.stroke_count, r.period));
+        }
+        return v;
+    }();
+    return all[static_cast<std::size_t>(index)].get();
+}
+
 // The procedural rudiment kRules[index] read at n pips, as read_rule reads each.
 inline void read_rule_pips(int index, const double* rows, const double* pips, std::size_t n, double* out) {
-    const velmora::rules::Rule& rule = velmora::rules::kRules[index];
-    std::unique_ptr<StrokeSlots> strokes;
-    if (rule.strokes != nullptr) strokes.reset(new StrokeSlots(rule.strokes, rule.stroke_count, rule.period));
+    const StrokeSlots* strokes = stroke_slots(index);
 #ifdef VELMORA_KIT_RULE_PIPS_X86
     // Eight lanes pay for the drum rudiments' explicit vectors; the compiler's
     // own vectors of the motion rules run faster in the AVX2 build.
     if (strokes && __builtin_cpu_supports("avx512f")) {
-        return rule_pips_avx512(index, strokes.get(), rows, pips, n, out);
+        return rule_pips_avx512(index, strokes, rows, pips, n, out);
     }
-    if (__builtin_cpu_supports("avx2")) return rule_pips_avx2(index, strokes.get(), rows, pips, n, out);
+    if (__builtin_cpu_supports("avx2")) return rule_pips_avx2(index, strokes, rows, pips, n, out);
 #endif
-    rule_pips_default(index, strokes.get(), rows, pips, n, out);
+    rule_pips_default(index, strokes, rows, pips, n, out);
 }
 
 }  // namespace velmora_kit
