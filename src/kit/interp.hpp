@@ -495,7 +495,7 @@ __attribute__((always_inline)) inline void rule_values(std::size_t m, RuleBlock&
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 // Pass 2 for a drum rudiment, a vector of V (four or eight lanes) pips at a
-// time. The block's tail is filled up to a whole vector with place 0, whose
+// time, or one pip (V = double) in the build for processors without AVX2. The block's tail is filled up to a whole vector with place 0, whose
 // values are never written out.
 typedef double Lanes8 __attribute__((vector_size(64)));
 
@@ -526,6 +526,12 @@ struct Records {
 
 template <class V>
 __attribute__((always_inline)) inline Records<V> records_of(const double* records, const std::int32_t* s);
+
+template <>
+__attribute__((always_inline)) inline Records<double> records_of<double>(const double* records, const std::int32_t* s) {
+    const double* r = records + 4 * s[0];
+    return {r[0], r[1], r[2], r[3]};
+}
 
 template <>
 __attribute__((always_inline)) inline Records<Lanes4> records_of<Lanes4>(const double* records, const std::int32_t* s) {
@@ -661,12 +667,14 @@ __attribute__((target("avx2"), flatten)) inline void rule_pips_avx2(int index, c
                                                            const double* pips, std::size_t n, double* out) {
     VELMORA_KIT_RULE_PIPS_BODY
 }
-#else
-#define VELMORA_KIT_LANES Lanes4
+#undef VELMORA_KIT_LANES
 #endif
 
-__attribute__((flatten)) inline void rule_pips_default(int index, const StrokeSlots* strokes, const double* rows, const double* pips,
-                              std::size_t n, double* out) {
+// Without AVX2 the drum rudiments go one pip at a time: emulated, the vectors
+// above would cost more than they save.
+#define VELMORA_KIT_LANES double
+__attribute__((flatten)) inline void rule_pips_default(int index, const StrokeSlots* strokes, const double* rows,
+                                                       const double* pips, std::size_t n, double* out) {
     VELMORA_KIT_RULE_PIPS_BODY
 }
 
