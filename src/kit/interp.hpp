@@ -636,7 +636,7 @@ template <int I>
 __attribute__((always_inline)) inline void motion_pips(const double* rows, const double* pips, std::size_t n,
                                                        double* out) {
     constexpr velmora::rules::Rule rule = velmora::rules::kRules[I];
-    static_assert(rule.strokes == nullptr, "a drum rudiment is rendered from its strokes");
+    static_assert(rule.stroke_count == 0, "a drum rudiment is rendered from its strokes");
     rule_pips<rule.at>(static_cast<double>(rule.period), rows, pips, n, out);
 }
 
@@ -684,7 +684,7 @@ __attribute__((flatten)) inline void rule_pips_default(int index, const StrokeSl
 // The rules after the first eight are drum rudiments, each with its strokes.
 constexpr bool drums_from_eight() {
     for (int k = 8; k < velmora::rules::kRuleCount; ++k) {
-        if (velmora::rules::kRules[k].strokes == nullptr) return false;
+        if (velmora::rules::kRules[k].stroke_count == 0) return false;
     }
     return true;
 }
