@@ -9,16 +9,32 @@
 // double and the integer arithmetic it replaces give the same values), and
 // between whole pips the same expressions run on the fractional p.
 //
+// The rules that take a sine or cosine are templates on its evaluator: the
+// C library's (LibmTrig, the default, which fixes the integer rudiments) or
+// PolyTrig (fast_sine.hpp), the straight-line one within about 5e-16 of it
+// that the kit evaluates between whole pips, where the result must stay
+// within 1e-9 of the formula and is not fixed bit for bit (at a whole pip the
+// kit takes the rudiment's own row).
+//
 // Every operation is written in the order that fixes its result; do not
 // rearrange the arithmetic.
 #pragma once
 
 #include <velmora/time.hpp>
 
+#include "fast_sine.hpp"
+
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <string_view>
+
+// Vector arguments here only pass between always-inlined steps, never
+// through a call, so the ABI note GCC gives for them does not apply.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 namespace velmora {
 namespace rules {
@@ -40,6 +56,15 @@ inline constexpr std::array<std::array<double, 2>, 4> kStepTouchTargets{{
 
 inline constexpr std::array<std::array<double, 2>, 4> kBoxCorners{{
     {-1.0, -1.0}, {1.0, -1.0}, {1.0, 1.0}, {-1.0, 1.0}}};
+
+// Entry i (0 to 3) of a constant table of four pairs, column a: the same
+// number a lookup gives, by selects between constants, which a loop over
+// many pips vectorises (where a lookup would need a gather). The box step
+// keeps its lookups: the compiler merges the selects of its corners into
+// branches.
+inline double pick(const std::array<std::array<double, 2>, 4>& table, int i, std::size_t a) noexcept {
+    return i == 0 ? table[0][a] : (i == 1 ? table[1][a] : (i == 2 ? table[2][a] : table[3][a]));
+}
 
 struct Keyframe {
     int pip;
@@ -68,26 +93,30 @@ constexpr int kClayPeriod = 256;
 
 inline Offset3 bounce(double p) noexcept { return {1.0 - (std::fabs((p * 0.015625) - 0.5) * 4.0), 0.0, 0.0}; }
 
-inline Offset3 sway(double p) noexcept { return {std::sin((p * 0.0078125) * kTwoPi), 0.0, 0.0}; }
+template <class Trig = LibmTrig>
+inline Offset3 sway(double p) noexcept { return {Trig::sin((p * 0.0078125) * kTwoPi), 0.0, 0.0}; }
 
+template <class Trig = LibmTrig>
 inline Offset3 circle(double p) noexcept {
     const double a = ((p * 0.015625) * kTwoPi) - kHalfPi;
-    return {std::cos(a), std::sin(a), 0.0};
+    return {Trig::cos(a), Trig::sin(a), 0.0};
 }
 
+template <class Trig = LibmTrig>
 inline Offset3 figure_eight(double p) noexcept {
     const double a = (p * 0.0078125) * kTwoPi;
-    return {std::sin(a), std::sin(a + a), 0.0};
+    return {Trig::sin(a), Trig::sin(a + a), 0.0};
 }
 
 // p in [0, 128): segment p / 32 and t its place within it; for a whole p,
 // p - 32 * segment is p mod 32 exactly.
+template <class Trig = LibmTrig>
 inline Offset3 step_touch(double p) noexcept {
     const int segment = static_cast<int>(p * 0.03125);
-    const auto& seg = kStepTouchTargets[static_cast<std::size_t>(segment)];
     const double t = (p - static_cast<double>(segment * 32)) * 0.03125;
     const double e = ease(t);
-    return {place(seg[0], seg[1], e), -(std::sin(t * kPi) * 0.35), 0.0};
+    return {place(pick(kStepTouchTargets, segment, 0), pick(kStepTouchTargets, segment, 1), e),
+            -(Trig::sin(t * kPi) * 0.35), 0.0};
 }
 
 // p in [0, 256): side p / 64, t its place along the side.
@@ -100,19 +129,21 @@ inline Offset3 box_step(double p) noexcept {
     return {place(from[0], to[0], e), place(from[1], to[1], e), 0.0};
 }
 
+template <class Trig = LibmTrig>
 inline Offset3 helix(double p) noexcept {
     const double t = p * 0.00390625;
     const double a = t * kFourPi;
-    return {std::cos(a), std::sin(a), std::sin(t * kTwoPi)};
+    return {Trig::cos(a), Trig::sin(a), Trig::sin(t * kTwoPi)};
 }
 
 // p in [0, 256): the eased segment between the clay keyframes around p. A p
 // on a keyframe's pip ends the segment that reaches it (t = 1), as the rows of
-// the clay table do.
+// the clay table do. The segment is the count of inner keyframes before p (a
+// loop of fixed length, without a branch that random pips would mispredict).
 inline Offset3 clay_background(double p) noexcept {
     std::size_t s = 0;
-    while (p > static_cast<double>(kClayKeyframes[s + 1].pip)) {
-        ++s;
+    for (std::size_t k = 1; k + 1 < kClayKeyframes.size(); ++k) {
+        s += static_cast<std::size_t>(p > static_cast<double>(kClayKeyframes[k].pip));
     }
     const Keyframe& a = kClayKeyframes[s];
     const Keyframe& b = kClayKeyframes[s + 1];
@@ -135,23 +166,52 @@ struct Stroke {
 // the hand's sign, y always dips by 0.72 of the bump. A stroke that began late
 // in the previous cycle still sounds at its start. With c and every start in
 // [0, period), c - start lies in (-period, period), and adding the period to a
-// negative one is the reduction the whole pips make.
+// negative one is the reduction the whole pips make. The steps are the
+// functions below, which the kit's block reader of many pips calls too.
+
+// T is double, or a vector of doubles for a reader of several pips at once.
+
+// How long before c the stroke starting at `start` began, within the cycle.
+template <class T>
+VELMORA_RULE_STEP T since_start(T c, T start, double period) noexcept {
+    const T since = c - start;
+    const T wrapped = since + period;
+    return since < 0.0 ? wrapped : since;
+}
+
+// The stroke's bump d pips after its start (d below its length).
+template <class Trig, class T>
+VELMORA_RULE_STEP T bump(T d, T length, T amplitude) noexcept {
+    const T b = Trig::sin((d / length) * kPi);
+    return (amplitude * b) * b;
+}
+
+template <class T>
+VELMORA_RULE_STEP T dip(T sy, T w) noexcept { return sy - 0.72 * w; }
+template <class T>
+VELMORA_RULE_STEP T swing(T sx, T w, T hand) noexcept { return w * hand + sx; }
+// v limited to [-1, 1] (T{} is 0, also in every lane of a vector).
+template <class T>
+VELMORA_RULE_STEP T limit_unit(T v) noexcept {
+    const T one = T{} + 1.0;
+    const T up = v < -one ? -one : v;
+    return up > one ? one : up;
+}
+
+template <class Trig = LibmTrig>
 inline Offset3 stroke_envelope(double c, int period, const Stroke* strokes, std::size_t count) noexcept {
     double sx = 0.0;
     double sy = 0.0;
     for (std::size_t k = 0; k < count; ++k) {
         const Stroke& s = strokes[k];
-        const double since = c - static_cast<double>(s.start);
-        const double d = since < 0.0 ? since + static_cast<double>(period) : since;
+        const double d = since_start(c, static_cast<double>(s.start), static_cast<double>(period));
         if (d < static_cast<double>(s.length)) {
-            const double b = std::sin((d / static_cast<double>(s.length)) * kPi);
-            const double w = (s.amplitude * b) * b;
-            sy = sy - 0.72 * w;
-            sx = w * static_cast<double>(s.hand) + sx;
+            const double w = bump<Trig>(d, static_cast<double>(s.length), s.amplitude);
+            sy = dip(sy, w);
+            sx = swing(sx, w, static_cast<double>(s.hand));
         }
     }
-    const auto limit = [](double v) { return v < -1.0 ? -1.0 : (v > 1.0 ? 1.0 : v); };
-    return {limit(sx), limit(sy), 0.0};
+    return {limit_unit(sx), limit_unit(sy), 0.0};
 }
 
 inline constexpr Stroke kSingleStrokeRoll[] = {
@@ -190,44 +250,61 @@ inline constexpr Stroke kFiveStrokeRoll[] = {
     {64, -1, 0.72, 9}, {72, -1, 0.62, 9}, {80, +1, 0.72, 9}, {88, +1, 0.62, 9}, {100, -1, 1.0, 14},
 };
 
-template <std::size_t N>
+template <class Trig, std::size_t N>
 Offset3 render(double c, int period, const Stroke (&strokes)[N]) noexcept {
-    return stroke_envelope(c, period, strokes, N);
+    return stroke_envelope<Trig>(c, period, strokes, N);
 }
 
-inline Offset3 single_stroke_roll(double p) noexcept { return render(p, 64, kSingleStrokeRoll); }
-inline Offset3 double_stroke_roll(double p) noexcept { return render(p, 64, kDoubleStrokeRoll); }
-inline Offset3 multiple_bounce_roll(double p) noexcept { return render(p, 64, kMultipleBounceRoll); }
-inline Offset3 single_paradiddle(double p) noexcept { return render(p, 128, kSingleParadiddle); }
-inline Offset3 flam(double p) noexcept { return render(p, 64, kFlam); }
-inline Offset3 drag(double p) noexcept { return render(p, 64, kDrag); }
-inline Offset3 five_stroke_roll(double p) noexcept { return render(p, 128, kFiveStrokeRoll); }
+template <class Trig = LibmTrig>
+inline Offset3 single_stroke_roll(double p) noexcept { return render<Trig>(p, 64, kSingleStrokeRoll); }
+template <class Trig = LibmTrig>
+inline Offset3 double_stroke_roll(double p) noexcept { return render<Trig>(p, 64, kDoubleStrokeRoll); }
+template <class Trig = LibmTrig>
+inline Offset3 multiple_bounce_roll(double p) noexcept { return render<Trig>(p, 64, kMultipleBounceRoll); }
+template <class Trig = LibmTrig>
+inline Offset3 single_paradiddle(double p) noexcept { return render<Trig>(p, 128, kSingleParadiddle); }
+template <class Trig = LibmTrig>
+inline Offset3 flam(double p) noexcept { return render<Trig>(p, 64, kFlam); }
+template <class Trig = LibmTrig>
+inline Offset3 drag(double p) noexcept { return render<Trig>(p, 64, kDrag); }
+template <class Trig = LibmTrig>
+inline Offset3 five_stroke_roll(double p) noexcept { return render<Trig>(p, 128, kFiveStrokeRoll); }
 
 // ---------------------------------------------------------------------------
-// The fifteen by name, for readers that pick a rule at run time
+// The fifteen by name, for the kit's readers between whole pips, which pick a
+// rule at run time: `at` is the rule with PolyTrig, and a drum rudiment also
+// names its strokes, which a reader of many pips renders with the steps of
+// stroke_envelope in an order of its own.
 
 struct Rule {
     const char* name;
     int period;  // a power of two: 64, 128 or 256
     Offset3 (*at)(double) noexcept;
+    const Stroke* strokes = nullptr;  // a drum rudiment's strokes, else null
+    std::size_t stroke_count = 0;
 };
+
+template <std::size_t N>
+constexpr Rule drum_rule(const char* name, int period, Offset3 (*at)(double) noexcept, const Stroke (&strokes)[N]) {
+    return {name, period, at, strokes, N};
+}
 
 inline constexpr Rule kRules[] = {
     {"bounce", 64, &bounce},
-    {"sway", 128, &sway},
-    {"circle", 64, &circle},
-    {"figure_eight", 128, &figure_eight},
-    {"step_touch", 128, &step_touch},
+    {"sway", 128, &sway<PolyTrig>},
+    {"circle", 64, &circle<PolyTrig>},
+    {"figure_eight", 128, &figure_eight<PolyTrig>},
+    {"step_touch", 128, &step_touch<PolyTrig>},
     {"box_step", 256, &box_step},
-    {"helix", 256, &helix},
+    {"helix", 256, &helix<PolyTrig>},
     {"clay_background", kClayPeriod, &clay_background},
-    {"single_stroke_roll", 64, &single_stroke_roll},
-    {"double_stroke_roll", 64, &double_stroke_roll},
-    {"multiple_bounce_roll", 64, &multiple_bounce_roll},
-    {"single_paradiddle", 128, &single_paradiddle},
-    {"flam", 64, &flam},
-    {"drag", 64, &drag},
-    {"five_stroke_roll", 128, &five_stroke_roll},
+    drum_rule("single_stroke_roll", 64, &single_stroke_roll<PolyTrig>, kSingleStrokeRoll),
+    drum_rule("double_stroke_roll", 64, &double_stroke_roll<PolyTrig>, kDoubleStrokeRoll),
+    drum_rule("multiple_bounce_roll", 64, &multiple_bounce_roll<PolyTrig>, kMultipleBounceRoll),
+    drum_rule("single_paradiddle", 128, &single_paradiddle<PolyTrig>, kSingleParadiddle),
+    drum_rule("flam", 64, &flam<PolyTrig>, kFlam),
+    drum_rule("drag", 64, &drag<PolyTrig>, kDrag),
+    drum_rule("five_stroke_roll", 128, &five_stroke_roll<PolyTrig>, kFiveStrokeRoll),
 };
 
 constexpr int kRuleCount = static_cast<int>(sizeof(kRules) / sizeof(kRules[0]));
@@ -242,3 +319,8 @@ inline int find_rule(std::string_view name) noexcept {
 
 }  // namespace rules
 }  // namespace velmora
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+

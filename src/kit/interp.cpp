@@ -15,6 +15,12 @@
 #include "interp.hpp"
 #include "kit.hpp"
 
+// The rule block reader's four-lane vectors pass only between always-inlined
+// steps, so GCC's note on their ABI (given at the end of the unit) does not apply.
+#if defined(__GNUC__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 namespace py = pybind11;
 using namespace velmora_kit;
 
@@ -78,7 +84,7 @@ void sample_cycle(const py::buffer& cycle, const py::buffer& pips, const py::buf
     check_pips(p);
     const int rows = static_cast<int>(c.rows), cols = static_cast<int>(c.cols);
     if (rule != nullptr) {
-        for (std::size_t k = 0; k < p.count; ++k) read_rule(rule->at, rule->period, c.data, p.data[k], o.data + 3 * k);
+        read_rule_pips(static_cast<int>(rule - velmora::rules::kRules), c.data, p.data, p.count, o.data);
         return;
     }
     // Tangents or coefficients of the whole cycle pay off once there are enough pips to read.

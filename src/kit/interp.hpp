@@ -26,10 +26,14 @@
 //     [min(y0, y1), max(y0, y1)], which rounding could otherwise leave by an ulp.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "../core/rudiment_rules.hpp"
 
 namespace velmora_kit {
 
@@ -394,6 +398,324 @@ inline void read_rule(const Rule& at, int period, const double* rows, double t, 
     out[0] = v.x;
     out[1] = v.y;
     out[2] = v.z;
+}
+
+
+// ---------------------------------------------------------------------------
+// A procedural rudiment at many pips: read_rule's values, pip for pip and bit
+// for bit, evaluated 128 pips at a time in three passes, each a loop free of
+// calls and branches that the compiler vectorises (built also for AVX2 where
+// the machine has it; AVX2 has fused multiply-adds but the build never uses
+// them, so every lane rounds as the scalar expression):
+//   1. each pip's place p in the cycle, by read_rule's steps in doubles
+//      (floor(t) mod a power of two is exact), and its row where it is whole;
+//   2. the rule at every p, with PolyTrig for its sines and cosines. A drum
+//      rudiment is rendered from the few strokes that can sound in each whole
+//      pip of its cycle (its slot): stroke_envelope's steps over them in the
+//      list's order, which skips only strokes it would leave out;
+//   3. the whole pips' rows in place of the rule, the rest its values.
+
+constexpr std::size_t kRuleBlock = 128;
+
+// For each slot of a drum rudiment's cycle, the strokes sounding somewhere in
+// it (stroke_envelope's test d < length holds for some c in the slot if and
+// only if it holds at the slot's start, the lengths being whole), `width` of
+// them per slot, the rest filled with a stroke that never sounds (length -1).
+// Each is stored as four doubles, start, length, amplitude and hand, at
+// record[4 * (m * period + slot)] for place m in the slot's list.
+struct StrokeSlots {
+    int period = 0;
+    int width = 0;
+    std::vector<double> record;
+
+    StrokeSlots(const velmora::rules::Stroke* strokes, std::size_t count, int period_) : period(period_) {
+        std::vector<std::vector<std::size_t>> in(static_cast<std::size_t>(period));
+        for (int slot = 0; slot < period; ++slot) {
+            for (std::size_t k = 0; k < count; ++k) {
+                const int d = ((slot - strokes[k].start) % period + period) % period;
+                if (d < strokes[k].length) in[static_cast<std::size_t>(slot)].push_back(k);
+            }
+            width = std::max(width, static_cast<int>(in[static_cast<std::size_t>(slot)].size()));
+        }
+        const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(period);
+        record.assign(4 * size, 0.0);
+        for (std::size_t at = 0; at < size; ++at) record[4 * at + 1] = -1.0;
+        for (int slot = 0; slot < period; ++slot) {
+            const auto& list = in[static_cast<std::size_t>(slot)];
+            for (std::size_t m = 0; m < list.size(); ++m) {
+                const velmora::rules::Stroke& s = strokes[list[m]];
+                double* r = &record[4 * (m * static_cast<std::size_t>(period) + static_cast<std::size_t>(slot))];
+                r[0] = static_cast<double>(s.start);
+                r[1] = static_cast<double>(s.length);
+                r[2] = s.amplitude;
+                r[3] = static_cast<double>(s.hand);
+            }
+        }
+    }
+};
+
+// One block's pips, their places and the rule's values there.
+struct RuleBlock {
+    double p[kRuleBlock];
+    double row[kRuleBlock];  // the whole pip's row, or -1
+    std::int32_t slot[kRuleBlock];
+    double x[kRuleBlock], y[kRuleBlock], z[kRuleBlock];
+};
+
+// Pass 1: p = floor(t) mod period + the fraction, as read_rule forms it.
+__attribute__((always_inline)) inline void rule_places(double period, const double* pips, std::size_t m,
+                                                       RuleBlock& b) {
+    const double per = 1.0 / period;
+    for (std::size_t j = 0; j < m; ++j) {
+        const double t = pips[j];
+        const double whole = std::floor(t);
+        const double f = t - whole;
+        const double r = whole - period * std::floor(whole * per);
+        const double p0 = r + f;
+        const double p1 = p0 - period;
+        b.p[j] = p0 >= period ? p1 : p0;
+        b.row[j] = f == 0.0 ? r : -1.0;
+    }
+}
+
+// Pass 2 for a rule without strokes: `at` is a constant the compiler inlines.
+template <velmora::Offset3 (*at)(double) noexcept>
+__attribute__((always_inline)) inline void rule_values(std::size_t m, RuleBlock& b) {
+    for (std::size_t j = 0; j < m; ++j) {
+        const velmora::Offset3 v = at(b.p[j]);
+        b.x[j] = v.x;
+        b.y[j] = v.y;
+        b.z[j] = v.z;
+    }
+}
+
+// Its vectors pass only to always-inlined steps, never through a call.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+// Pass 2 for a drum rudiment, a vector of V (four or eight lanes) pips at a
+// time, or one pip (V = double) in the build for processors without AVX2. The block's tail is filled up to a whole vector with place 0, whose
+// values are never written out.
+typedef double Lanes8 __attribute__((vector_size(64)));
+
+// The four numbers of a stroke record for four pips, one pip per lane: the
+// records' rows transposed.
+struct Records4 {
+    Lanes4 start, length, amplitude, hand;
+};
+
+__attribute__((always_inline)) inline Records4 records4(const double* records, const std::int32_t* s) {
+    Lanes4 r0, r1, r2, r3;
+    __builtin_memcpy(&r0, records + 4 * s[0], sizeof r0);
+    __builtin_memcpy(&r1, records + 4 * s[1], sizeof r1);
+    __builtin_memcpy(&r2, records + 4 * s[2], sizeof r2);
+    __builtin_memcpy(&r3, records + 4 * s[3], sizeof r3);
+    const Lanes4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 2, 6);
+    const Lanes4 t1 = __builtin_shufflevector(r0, r1, 1, 5, 3, 7);
+    const Lanes4 t2 = __builtin_shufflevector(r2, r3, 0, 4, 2, 6);
+    const Lanes4 t3 = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
+    return {__builtin_shufflevector(t0, t2, 0, 1, 4, 5), __builtin_shufflevector(t1, t3, 0, 1, 4, 5),
+            __builtin_shufflevector(t0, t2, 2, 3, 6, 7), __builtin_shufflevector(t1, t3, 2, 3, 6, 7)};
+}
+
+template <class V>
+struct Records {
+    V start, length, amplitude, hand;
+};
+
+template <class V>
+__attribute__((always_inline)) inline Records<V> records_of(const double* records, const std::int32_t* s);
+
+template <>
+__attribute__((always_inline)) inline Records<double> records_of<double>(const double* records, const std::int32_t* s) {
+    const double* r = records + 4 * s[0];
+    return {r[0], r[1], r[2], r[3]};
+}
+
+template <>
+__attribute__((always_inline)) inline Records<Lanes4> records_of<Lanes4>(const double* records, const std::int32_t* s) {
+    const Records4 a = records4(records, s);
+    return {a.start, a.length, a.amplitude, a.hand};
+}
+
+template <>
+__attribute__((always_inline)) inline Records<Lanes8> records_of<Lanes8>(const double* records, const std::int32_t* s) {
+    const Records4 a = records4(records, s);
+    const Records4 b = records4(records, s + 4);
+    return {__builtin_shufflevector(a.start, b.start, 0, 1, 2, 3, 4, 5, 6, 7),
+            __builtin_shufflevector(a.length, b.length, 0, 1, 2, 3, 4, 5, 6, 7),
+            __builtin_shufflevector(a.amplitude, b.amplitude, 0, 1, 2, 3, 4, 5, 6, 7),
+            __builtin_shufflevector(a.hand, b.hand, 0, 1, 2, 3, 4, 5, 6, 7)};
+}
+
+template <class V>
+__attribute__((always_inline)) inline void stroke_values(const StrokeSlots& k, std::size_t m, RuleBlock& b) {
+    namespace r = velmora::rules;
+    constexpr std::size_t L = sizeof(V) / sizeof(double);
+    static_assert(kRuleBlock % L == 0, "whole vectors in a block");
+    const double period = static_cast<double>(k.period);
+    const std::size_t mv = (m + L - 1) / L * L;
+    for (std::size_t j = m; j < mv; ++j) b.p[j] = 0.0;
+    for (std::size_t j = 0; j < mv; ++j) {
+        b.slot[j] = static_cast<std::int32_t>(b.p[j]);
+        b.z[j] = 0.0;
+    }
+    const V zero = V{} * 0.0;
+    for (std::size_t j = 0; j < mv; j += L) {
+        V c;
+        __builtin_memcpy(&c, b.p + j, sizeof c);
+        V sx = zero, sy = zero;
+        for (int w = 0; w < k.width; ++w) {
+            const double* records = k.record.data() + 4 * static_cast<std::size_t>(w) * static_cast<std::size_t>(k.period);
+            const Records<V> s = records_of<V>(records, b.slot + j);
+            const V d = r::since_start(c, s.start, period);
+            const V bump = r::bump<r::PolyTrig>(d, s.length, s.amplitude);
+            const V y = r::dip(sy, bump);
+            const V x = r::swing(sx, bump, s.hand);
+            const auto on = d < s.length;
+            sy = on ? y : sy;
+            sx = on ? x : sx;
+        }
+        sx = r::limit_unit(sx);
+        sy = r::limit_unit(sy);
+        __builtin_memcpy(b.x + j, &sx, sizeof sx);
+        __builtin_memcpy(b.y + j, &sy, sizeof sy);
+    }
+}
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+// Pass 3: the rule's values, then a whole pip's row (every bit of it) over them.
+__attribute__((always_inline)) inline void rule_out(const double* rows, std::size_t m, const RuleBlock& b,
+                                                    double* out) {
+    for (std::size_t j = 0; j < m; ++j) {
+        out[3 * j] = b.x[j];
+        out[3 * j + 1] = b.y[j];
+        out[3 * j + 2] = b.z[j];
+    }
+    for (std::size_t j = 0; j < m; ++j) {
+        if (b.row[j] >= 0.0) {
+            const double* src = rows + 3 * static_cast<std::size_t>(b.row[j]);
+            out[3 * j] = src[0];
+            out[3 * j + 1] = src[1];
+            out[3 * j + 2] = src[2];
+        }
+    }
+}
+
+template <velmora::Offset3 (*at)(double) noexcept>
+__attribute__((always_inline)) inline void rule_pips(double period, const double* rows, const double* pips,
+                                                     std::size_t n, double* out) {
+    RuleBlock b;
+    for (std::size_t start = 0; start < n; start += kRuleBlock) {
+        const std::size_t m = n - start < kRuleBlock ? n - start : kRuleBlock;
+        rule_places(period, pips + start, m, b);
+        rule_values<at>(m, b);
+        rule_out(rows, m, b, out + 3 * start);
+    }
+}
+
+template <class V>
+__attribute__((always_inline)) inline void stroke_pips(const StrokeSlots& k, const double* rows, const double* pips,
+                                                       std::size_t n, double* out) {
+    RuleBlock b;
+    for (std::size_t start = 0; start < n; start += kRuleBlock) {
+        const std::size_t m = n - start < kRuleBlock ? n - start : kRuleBlock;
+        rule_places(static_cast<double>(k.period), pips + start, m, b);
+        stroke_values<V>(k, m, b);
+        rule_out(rows, m, b, out + 3 * start);
+    }
+}
+
+// The rule kRules[index] at n pips (finite, in the 32-bit range) of the cycle
+// `rows` (its whole pips): out[3 k ..] = read_rule at pips[k].
+template <int I>
+__attribute__((always_inline)) inline void motion_pips(const double* rows, const double* pips, std::size_t n,
+                                                       double* out) {
+    constexpr velmora::rules::Rule rule = velmora::rules::kRules[I];
+    static_assert(rule.stroke_count == 0, "a drum rudiment is rendered from its strokes");
+    rule_pips<rule.at>(static_cast<double>(rule.period), rows, pips, n, out);
+}
+
+#define VELMORA_KIT_RULE_PIPS_BODY                                                                        \
+    switch (index) {                                                                                      \
+        case 0: return motion_pips<0>(rows, pips, n, out);                                                \
+        case 1: return motion_pips<1>(rows, pips, n, out);                                                \
+        case 2: return motion_pips<2>(rows, pips, n, out);                                                \
+        case 3: return motion_pips<3>(rows, pips, n, out);                                                \
+        case 4: return motion_pips<4>(rows, pips, n, out);                                                \
+        case 5: return motion_pips<5>(rows, pips, n, out);                                                \
+        case 6: return motion_pips<6>(rows, pips, n, out);                                                \
+        case 7: return motion_pips<7>(rows, pips, n, out);                                                \
+        default: return stroke_pips<VELMORA_KIT_LANES>(*strokes, rows, pips, n, out);                                 \
+    }
+
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+#define VELMORA_KIT_RULE_PIPS_X86 1
+#define VELMORA_KIT_LANES Lanes8
+__attribute__((target("avx512f"), flatten)) inline void rule_pips_avx512(int index, const StrokeSlots* strokes,
+                                                                const double* rows, const double* pips, std::size_t n,
+                                                                double* out) {
+    VELMORA_KIT_RULE_PIPS_BODY
+}
+#undef VELMORA_KIT_LANES
+#define VELMORA_KIT_LANES Lanes4
+__attribute__((target("avx2"), flatten)) inline void rule_pips_avx2(int index, const StrokeSlots* strokes, const double* rows,
+                                                           const double* pips, std::size_t n, double* out) {
+    VELMORA_KIT_RULE_PIPS_BODY
+}
+#undef VELMORA_KIT_LANES
+#endif
+
+// Without AVX2 the drum rudiments go one pip at a time: emulated, the vectors
+// above would cost more than they save.
+#define VELMORA_KIT_LANES double
+__attribute__((flatten)) inline void rule_pips_default(int index, const StrokeSlots* strokes, const double* rows,
+                                                       const double* pips, std::size_t n, double* out) {
+    VELMORA_KIT_RULE_PIPS_BODY
+}
+
+#undef VELMORA_KIT_LANES
+#undef VELMORA_KIT_RULE_PIPS_BODY
+
+// The rules after the first eight are drum rudiments, each with its strokes.
+constexpr bool drums_from_eight() {
+    for (int k = 8; k < velmora::rules::kRuleCount; ++k) {
+        if (velmora::rules::kRules[k].stroke_count == 0) return false;
+    }
+    return true;
+}
+static_assert(drums_from_eight(), "the block reader renders every rule after the eighth from its strokes");
+
+// The stroke slots of the drum rudiment kRules[index], or null for a motion
+// rule: built once, on first use, for every drum rudiment.
+inline const StrokeSlots* stroke_slots(int index) {
+    static const std::vector<std::unique_ptr<StrokeSlots>> all = [] {
+        std::vector<std::unique_ptr<StrokeSlots>> v(static_cast<std::size_t>(velmora::rules::kRuleCount));
+        for (int k = 0; k < velmora::rules::kRuleCount; ++k) {
+            const velmora::rules::Rule& r = velmora::rules::kRules[k];
+            if (r.strokes != nullptr) v[static_cast<std::size_t>(k)].reset(new StrokeSlots(r.strokes, r.stroke_count, r.period));
+        }
+        return v;
+    }();
+    return all[static_cast<std::size_t>(index)].get();
+}
+
+// The procedural rudiment kRules[index] read at n pips, as read_rule reads each.
+inline void read_rule_pips(int index, const double* rows, const double* pips, std::size_t n, double* out) {
+    const StrokeSlots* strokes = stroke_slots(index);
+#ifdef VELMORA_KIT_RULE_PIPS_X86
+    // Eight lanes pay for the drum rudiments' explicit vectors; the compiler's
+    // own vectors of the motion rules run faster in the AVX2 build.
+    if (strokes && __builtin_cpu_supports("avx512f")) {
+        return rule_pips_avx512(index, strokes, rows, pips, n, out);
+    }
+    if (__builtin_cpu_supports("avx2")) return rule_pips_avx2(index, strokes, rows, pips, n, out);
+#endif
+    rule_pips_default(index, strokes, rows, pips, n, out);
 }
 
 }  // namespace velmora_kit

@@ -482,7 +482,7 @@ private:
         const Cycle& c = *voice.cycle;
         if (voice.rule != nullptr) {
             const velmora::rules::Rule& r = *voice.rule;
-            for (std::size_t k = 0; k < n; ++k) read_rule(r.at, r.period, c.y.data(), q[k], v + 3 * k);
+            read_rule_pips(static_cast<int>(&r - velmora::rules::kRules), c.y.data(), q, n, v);
         } else if (mode_ == Mode::kMonotone) {
             for (std::size_t k = 0; k < n; ++k) read_cycle<3>(c.y.data(), c.m.data(), c.wrap, 3, q[k], mode_, v + 3 * k);
         } else {

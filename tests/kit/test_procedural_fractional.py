@@ -106,3 +106,36 @@ def test_frame_steps_are_the_rules_where_rows_once_were_read():
             got = np.diff(sample_at(name, u, smooth=True), axis=0)
             share = np.linalg.norm(got - d, axis=1).max() / np.linalg.norm(d, axis=1).max()
             assert share < 1e-8, f"{name} at {fps} fps, {bpm} bpm: frame steps off by {share * 100:.3g} %"
+
+
+# Many pips are read in blocks of 128, and a drum rudiment's strokes in vectors of 4 or 8 pips: counts
+# around those sizes, whole pips among fractional ones and fractions next to whole pips at any place.
+@pytest.mark.parametrize("name", NAMES)
+@pytest.mark.parametrize("count", [1, 3, 7, 9, 127, 129, 300])
+def test_blocks_of_any_length_read_every_pip_as_alone(name, count):
+    rng = np.random.default_rng(count * 1000 + sum(map(ord, name)))
+    period = period_of(name)
+    u = rng.uniform(-4 * period, 4 * period, count)
+    whole = rng.random(count) < 0.3
+    u[whole] = np.floor(u[whole])
+    near = ~whole & (rng.random(count) < 0.3)
+    u[near] = np.round(u[near]) + rng.choice([-1e-12, 1e-12, -2.0**-40], int(near.sum()))
+    got = sample_at(name, u, smooth=True)
+    alone = np.array([sample_at(name, float(p), smooth=True) for p in u])
+    k = int(np.argmax(np.any(got != alone, axis=1))) if (got != alone).any() else -1
+    assert k < 0, f"{name}, {count} pips: pip {u[k]!r} read {got[k].tolist()} in the array, {alone[k].tolist()} alone"
+    want = np.array([velmora.sample(name, int(p)).as_tuple() for p in u[whole]]).reshape(-1, 3)
+    assert got[whole].tobytes() == want.tobytes(), f"{name}, {count} pips: whole pips {u[whole].tolist()} are not the rudiment's rows"
+    off, where = worst_miss(name, u, got)
+    assert off <= 1e-9, f"{count} pips: off the rule by {off:.3g}: {where}"
+
+
+# The sines between whole pips come from a polynomial of the rules' own: as close to the formula as the
+# C library's sine where the fraction is exact (pips below 2^20), over every place of the argument.
+@pytest.mark.parametrize("name", [n for n in NAMES if n not in ("bounce", "box_step", "clay_background")])
+def test_sines_between_pips_are_as_close_as_libm(name):
+    period = period_of(name)
+    u = np.concatenate([np.random.default_rng(7).uniform(0, 2.0**20, 20000),
+                        np.linspace(0, period, 4 * period * 64, endpoint=False) + 1 / 128])
+    off, where = worst_miss(name, u, sample_at(name, u, smooth=True))
+    assert off <= 1e-14, f"off the rule by {off:.3g}: {where}"
