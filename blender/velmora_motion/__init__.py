@@ -50,9 +50,10 @@ bl_info = {
 INSTALL_HELP = ("velmora_kit cannot be imported in Blender's Python {version}: install velmora for that "
                 "Python version and set this add-on's preference 'Python path' to its site-packages folder "
                 "(or the environment variable VELMORA_PYTHONPATH)")
-AUDIO_HELP = ("analysing audio needs librosa with a numpy it was built for, which Blender's Python {version} "
-              "cannot import ({reason}): set this add-on's preference 'Python executable' to the Python of the "
-              "environment where velmora[audio] is installed (or the environment variable VELMORA_PYTHON)")
+AUDIO_HELP = ("audio cannot be analysed in Blender's Python {version} ({reason}): librosa, scipy and numba need "
+              "the numpy they were built for, not Blender's; set this add-on's preference 'Python executable' to "
+              "the Python of the environment where velmora[audio] is installed (or the environment variable "
+              "VELMORA_PYTHON)")
 AUDIO_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "audio_beats.py")
 SITE_PACKAGES = re.compile(r"^(.*)[/\\]lib[/\\]python\d+\.\d+[/\\]site-packages[/\\]?$")
 BASE_KEY = "velmora_base"

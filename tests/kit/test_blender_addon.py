@@ -1,15 +1,18 @@
 """The Blender add-on (blender/velmora_motion) run headless in Debian's Blender: its keyframes are
-bake.frames to 1e-5, for a bpm and a MIDI file, at whole and fractional frame rates, baked again
-around the same place, and its errors. tests/run_kit.sh sets VELMORA_REQUIRE_BLENDER=1, which turns
-a Blender that cannot run into a failure."""
+bake.frames to 1e-5, for a bpm, a MIDI file and an audio file (analysed in this test's Python, which
+the add-on runs), at whole and fractional frame rates, baked again around the same place, and its
+errors. tests/run_kit.sh sets VELMORA_REQUIRE_BLENDER=1, which turns a Blender that cannot run into a
+failure."""
 import json
 import os
 import sys
+import warnings
 
 import numpy as np
 import pytest
 
 from velmora_kit import TempoMap, bake
+from velmora_kit.audio import AnalysisStartWarning
 
 import songs
 from blender_tools import ADDONS, blender_missing, kit_path, run_blender
@@ -94,11 +97,14 @@ def test_without_a_path_to_velmora_the_error_says_how_to_set_one(tmp_path):
 # since librosa and scipy built for that environment's numpy do not import beside Blender's.
 
 def click_file(tmp_path, name="clicks.wav"):
+    """7.5 s of clicks at 126 bpm, louder on each bar's first beat, starting a beat into a bar: the
+    analysis puts the bar line on the third beat it tracks, so a map that lost it (bar 0 at the first
+    beat) keys other places."""
     import soundfile
     from warm_audio import clicks
     y, rate = clicks(seconds=8.0, bpm=126.0)
     path = str(tmp_path / name)
-    soundfile.write(path, y, rate)
+    soundfile.write(path, y[int(60.0 / 126.0 * rate):], rate)
     return path
 
 
@@ -125,7 +131,10 @@ def test_keyframes_following_an_audio_file_are_the_bake(tmp_path, given):
                        settings={"pattern": "helix", "source": "AUDIO", "audio_file": audio, "scale": 1.5},
                        **run)
     assert (env_dir / "ran").exists(), f"the audio was not analysed in {exe} given as {given}"
-    check_keys(result, tracks_for("helix", 1.5), TempoMap.from_audio(audio), 24.0, range(0, 192))
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", AnalysisStartWarning)
+        tempo = TempoMap.from_audio(audio)
+    check_keys(result, tracks_for("helix", 1.5), tempo, 24.0, range(0, 192))
 
 
 @pytest.mark.parametrize("case, audio, python, message", [
@@ -157,7 +166,10 @@ def test_audio_without_a_python_to_analyse_it_says_what_to_set(tmp_path):
                        settings={"pattern": "helix", "source": "AUDIO", "audio_file": audio},
                        env={"NUMBA_CACHE_DIR": str(tmp_path / "numba")})
     if result["error"] is None:
-        check_keys(result, tracks_for("helix", 1.0), TempoMap.from_audio(audio), 24.0, range(0, 192))
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", AnalysisStartWarning)
+            tempo = TempoMap.from_audio(audio)
+        check_keys(result, tracks_for("helix", 1.0), tempo, 24.0, range(0, 192))
     else:
         assert "set this add-on's preference 'Python executable'" in result["error"], result["error"]
         assert all(obj["curves"] == [] for obj in result["objects"])
