@@ -141,10 +141,11 @@ def test_keyframes_following_an_audio_file_are_the_bake(tmp_path, given):
     ("not audio", "song.wav", None, "the audio could not be analysed: "),
     ("missing file", "nowhere.wav", None, "no such audio file"),
     ("no such Python", None, "missing/python3", "does not exist: set this add-on's preference 'Python executable'"),
+    ("no file chosen", "", None, "choose an audio file"),
 ])
 def test_audio_errors_are_reported_and_key_nothing(tmp_path, case, audio, python, message):
     (tmp_path / "song.wav").write_bytes(b"RIFF but not a wave file at all")
-    path = str(tmp_path / audio) if audio else click_file(tmp_path)
+    path = click_file(tmp_path) if audio is None else str(tmp_path / audio) if audio else ""
     result = run_addon(tmp_path, fps=24, frame_start=1, frame_end=10,
                        python_executable=str(tmp_path / python) if python else sys.executable,
                        settings={"pattern": "helix", "source": "AUDIO", "audio_file": path})
