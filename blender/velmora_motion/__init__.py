@@ -18,10 +18,22 @@ velmora_kit is not part of Blender: the add-on imports it from Blender's own sys
 it adds the folders in the add-on's preference "Python path" (site-packages folders of an environment
 where ``pip install velmora`` was run with the Python version Blender uses; several are separated
 by the system's path separator) and those of the environment variable VELMORA_PYTHONPATH.
+
+Audio is analysed outside Blender: librosa, scipy and numba, built for the environment's numpy, do not
+run beside the older numpy that Blender's Python imports first. The add-on runs ``audio_beats.py``
+(beside this file) in the environment's own Python, which hands back the beats as JSON, and builds
+the same map from them with ``TempoMap.from_beats``. That Python is the preference "Python
+executable", else the environment variable VELMORA_PYTHON, else the ``bin/python3`` of an
+environment whose ``lib/pythonX.Y/site-packages`` is on the "Python path". With none of them the
+audio is analysed in Blender's Python, and the error, where that fails, says which to set.
 """
 import importlib
+import json
 import os
+import re
+import subprocess
 import sys
+import tempfile
 
 import bpy
 
@@ -38,6 +50,12 @@ bl_info = {
 INSTALL_HELP = ("velmora_kit cannot be imported in Blender's Python {version}: install velmora for that "
                 "Python version and set this add-on's preference 'Python path' to its site-packages folder "
                 "(or the environment variable VELMORA_PYTHONPATH)")
+AUDIO_HELP = ("audio cannot be analysed in Blender's Python {version} ({reason}): librosa, scipy and numba need "
+              "the numpy they were built for, not Blender's; set this add-on's preference 'Python executable' to "
+              "the Python of the environment where velmora[audio] is installed (or the environment variable "
+              "VELMORA_PYTHON)")
+AUDIO_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "audio_beats.py")
+SITE_PACKAGES = re.compile(r"^(.*)[/\\]lib[/\\]python\d+\.\d+[/\\]site-packages[/\\]?$")
 BASE_KEY = "velmora_base"
 LINEAR = 1  # the index of 'LINEAR' among a keyframe's interpolation modes
 
@@ -76,6 +94,77 @@ def import_bake(context):
         raise ImportError(INSTALL_HELP.format(version=version) + " (%s)" % e) from e
 
 
+def external_python(context):
+    """The Python the audio is analysed in: the preference, VELMORA_PYTHON, or the interpreter of an
+    environment whose site-packages is on the add-on's paths; None when there is none."""
+    addon = context.preferences.addons.get(__name__)
+    given = addon.preferences.python_executable if addon is not None and addon.preferences is not None else ""
+    given = given.strip() or os.environ.get("VELMORA_PYTHON", "").strip()
+    if given:
+        exe = bpy.path.abspath(given)
+        if not os.path.isfile(exe):
+            raise OSError("the Python %r given to analyse audio does not exist: set this add-on's preference "
+                          "'Python executable' (or VELMORA_PYTHON) to the Python of the environment where "
+                          "velmora[audio] is installed" % exe)
+        return exe
+    for p in _paths(context):
+        m = SITE_PACKAGES.match(os.path.abspath(p))
+        if m is None:
+            continue
+        for name in ("python3", "python"):
+            exe = os.path.join(m.group(1), "bin", name)
+            if os.path.isfile(exe):
+                return exe
+    return None
+
+
+def _import_failure(e):
+    """The ImportError behind `e` (raised by it or while it was handled), or None."""
+    seen = set()
+    while e is not None and id(e) not in seen:
+        if isinstance(e, ImportError):
+            return e
+        seen.add(id(e))
+        e = e.__cause__ or e.__context__
+    return None
+
+
+def audio_beats(python, path, folders):
+    """What ``TempoMap.from_audio`` builds its map from, found by `python` running audio_beats.py."""
+    with tempfile.TemporaryDirectory(prefix="velmora-audio-") as tmp:
+        out = os.path.join(tmp, "beats.json")
+        env = {k: v for k, v in os.environ.items() if k != "PYTHONHOME"}
+        r = subprocess.run([python, AUDIO_SCRIPT, path, out, *folders], capture_output=True, text=True, env=env)
+        found = None
+        if os.path.isfile(out):
+            with open(out) as f:
+                found = json.load(f)
+    if found is None or "error" in found:
+        reason = found["error"] if found else (r.stderr.strip().splitlines() or ["exit status %d" % r.returncode])[-1]
+        raise ValueError("the audio could not be analysed: %s" % reason)
+    return found
+
+
+def audio_tempo(context, kit_tempo, path):
+    """The tempo map of the audio file `path`, analysed in `external_python` or, without one, here."""
+    if not path.strip():
+        raise ValueError("choose an audio file")
+    path = bpy.path.abspath(path)
+    python = external_python(context)
+    if python is not None:
+        found = audio_beats(python, path, _paths(context))
+        return kit_tempo.TempoMap.from_beats(found["times"], beats_per_bar=found["beats_per_bar"],
+                                             downbeat=found["downbeat"])
+    try:
+        return kit_tempo.TempoMap.from_audio(path)
+    except Exception as e:
+        failure = _import_failure(e)
+        if failure is None:
+            raise
+        version = "%d.%d" % sys.version_info[:2]
+        raise ImportError(AUDIO_HELP.format(version=version, reason=failure)) from e
+
+
 def to_blender(x, y, z):
     """A pattern's offset (Y up) as a Blender location offset (Z up)."""
     return x, -z, y
@@ -93,9 +182,14 @@ class VelmoraMotionPreferences(bpy.types.AddonPreferences):
         name="Python path",
         description="site-packages folders where velmora is installed, separated by " + repr(os.pathsep),
         default="")
+    python_executable: bpy.props.StringProperty(
+        name="Python executable", subtype="FILE_PATH",
+        description="The Python of the environment where velmora[audio] is installed, which analyses audio files",
+        default="")
 
     def draw(self, context):
         self.layout.prop(self, "python_path")
+        self.layout.prop(self, "python_executable")
 
 
 class VelmoraMotionSettings(bpy.types.PropertyGroup):
@@ -125,12 +219,12 @@ class VELMORA_OT_bake_motion(bpy.types.Operator):
     def poll(cls, context):
         return bool(context.selected_objects)
 
-    def _tempo(self, kit_tempo, settings):
+    def _tempo(self, context, kit_tempo, settings):
         if settings.source == "BPM":
             return float(settings.bpm)
         if settings.source == "MIDI":
             return kit_tempo.TempoMap.from_midi(bpy.path.abspath(settings.midi_file))
-        return kit_tempo.TempoMap.from_audio(bpy.path.abspath(settings.audio_file))
+        return audio_tempo(context, kit_tempo, settings.audio_file)
 
     def execute(self, context):
         settings = context.scene.velmora_motion
@@ -144,7 +238,7 @@ class VELMORA_OT_bake_motion(bpy.types.Operator):
                       for k, obj in enumerate(objects)]
             frames = range(scene.frame_start, scene.frame_end + 1)
             fps = scene.render.fps / scene.render.fps_base
-            values = bake.frames(tracks, tempo=self._tempo(kit_tempo, settings), fps=fps, frames=frames)
+            values = bake.frames(tracks, tempo=self._tempo(context, kit_tempo, settings), fps=fps, frames=frames)
         except (ImportError, ValueError, KeyError, TypeError, OSError, OverflowError) as e:
             self.report({"ERROR"}, str(e))
             return {"CANCELLED"}

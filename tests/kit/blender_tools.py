@@ -78,9 +78,9 @@ def kit_path():
     return os.pathsep.join(dict.fromkeys(dirs))
 
 
-def run_blender(script, *args, timeout=300):
-    """Blender running `script` in `blender_env()`."""
-    env = blender_env()
+def run_blender(script, *args, timeout=300, env=None):
+    """Blender running `script` in `blender_env()`, with the variables in `env` set too."""
+    env = dict(blender_env(), **(env or {}))
     r = subprocess.run([blender(), "-b", "--factory-startup", "--python-exit-code", "1",
                         "--python", os.path.join(SCRIPTS, script), "--", *map(str, args)],
                        capture_output=True, text=True, timeout=timeout, env=env)

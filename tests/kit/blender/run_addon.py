@@ -2,8 +2,8 @@
 
     blender -b --factory-startup --python-exit-code 1 --python run_addon.py -- SETTINGS.json OUT.json
 
-SETTINGS holds ``addons`` (the folder holding velmora_motion), ``python_path`` (the add-on's
-preference), ``fps`` (and ``fps_base``), ``frame_start``, ``frame_end``, ``locations`` (one object is made at each,
+SETTINGS holds ``addons`` (the folder holding velmora_motion), ``python_path`` and
+``python_executable`` (the add-on's preferences; the second may be left out), ``fps`` (and ``fps_base``), ``frame_start``, ``frame_end``, ``locations`` (one object is made at each,
 and all are selected), ``settings`` (the scene's velmora motion settings by name). OUT gets
 ``{"objects": [{"name", "location", "curves": [{"index", "co", "interpolation"}]}], "error": None}``;
 an error the operator reports is written as ``error`` (its message) instead. With ``bakes`` (default 1) the operator runs that many times, the scene at
@@ -24,6 +24,7 @@ found_before = importlib.util.find_spec("velmora_kit") is not None
 sys.path.insert(0, given["addons"])
 addon_utils.enable("velmora_motion", default_set=True, handle_error=None)
 bpy.context.preferences.addons["velmora_motion"].preferences.python_path = given["python_path"]
+bpy.context.preferences.addons["velmora_motion"].preferences.python_executable = given.get("python_executable", "")
 
 scene = bpy.context.scene
 for obj in list(bpy.data.objects):
