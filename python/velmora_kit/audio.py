@@ -125,6 +125,8 @@ def _load(librosa: ModuleType, path_or_samples: _Source,
             with warnings.catch_warnings():  # librosa's notes on falling back from one reader to another
                 warnings.simplefilter("ignore")
                 y, sr = librosa.load(path_or_samples if is_file else source, sr=rate, mono=True)
+        except ImportError:
+            raise  # a part of librosa's stack missing here (a numpy too old for scipy, say): not the file's fault
         except Exception as e:  # soundfile and audioread raise their own types
             detail = f"{type(e).__name__}: {e}" if str(e) else type(e).__name__
             raise AudioFileError(source, f"cannot be read as audio ({detail})") from None

@@ -319,3 +319,19 @@ def test_follow_music_example_counts_the_bars_of_band_music(rendered):
         off = min(abs(shown - true), 4 - abs(shown - true))   # round the bar, a frame on its line
         assert off <= 0.1, f"constant 120: at {t:.2f} s the example shows beat {shown + 1:.2f}, " \
                            f"the music is on beat {true + 1:.2f}"
+
+
+def test_a_reader_that_does_not_import_is_not_called_a_bad_file(tmp_path, monkeypatch):
+    # Inside Blender, say, where librosa's scipy needs a newer numpy than the one loaded: the
+    # ImportError comes through as itself, not as "cannot be read as audio".
+    import librosa
+
+    path = tmp_path / "fine.wav"
+    sf.write(str(path), clicks(np.arange(0, 7.5, 0.5), 8.0).astype(np.float32), RATE)
+
+    def broken(*args, **kwargs):
+        raise ModuleNotFoundError("No module named 'numpy.exceptions'", name="numpy.exceptions")
+
+    monkeypatch.setattr(librosa, "load", broken)
+    with pytest.raises(ImportError, match="numpy.exceptions"):
+        TempoMap.from_audio(str(path))
