@@ -218,13 +218,78 @@ __attribute__((always_inline)) inline void read_cubic3_one(const double* y, cons
     dst[2] = unit(v[2]);
 }
 
+typedef std::int32_t Rows4 __attribute__((vector_size(16)));
+typedef std::int64_t Mask4Lanes __attribute__((vector_size(32)));
+
+// The row of a whole k (a double) as places_small finds it.
+inline double row_small(double k, double n, double inv) {
+    const double q = static_cast<double>(static_cast<std::int32_t>(k * inv));
+    const double r0 = k - n * q;
+    const double r1 = r0 < 0.0 ? r0 + n : r0;
+    return r1 >= n ? r1 - n : r1;
+}
+
+// Rows and fractions of m pips that all lie strictly within (-2^31, 2^31),
+// in doubles and without a branch, four pips to a vector: floor(t) by
+// truncation corrected, then its row k - n q with q = trunc(k * (1 / n)). That q is exact except where k / n is a whole number
+// (the fraction of any other k / n is at least 1 / n, far above the product's
+// rounding error for |k| < 2^31, n < 2^16); there q can miss by one and the
+// remainder comes out as -n or n, so it is brought into [0, n) by two selects.
+// Every step is exact: the rows are those of Wrap::row, the fractions t - floor(t).
+inline void places_small(const double* __restrict pips, std::size_t m, double n, double inv,
+                         std::int32_t* __restrict rows, double* __restrict fractions) {
+    const Lanes4 one = {1.0, 1.0, 1.0, 1.0}, zero = {0.0, 0.0, 0.0, 0.0};
+    const Lanes4 n4 = {n, n, n, n}, inv4 = {inv, inv, inv, inv};
+    std::size_t j = 0;
+    for (; j + 4 <= m; j += 4) {
+        Lanes4 t;
+        __builtin_memcpy(&t, pips + j, sizeof t);
+        const Lanes4 cut = __builtin_convertvector(__builtin_convertvector(t, Rows4), Lanes4);
+        const Lanes4 k = cut > t ? cut - one : cut;
+        const Lanes4 f = t - k;
+        __builtin_memcpy(fractions + j, &f, sizeof f);
+        const Lanes4 q = __builtin_convertvector(__builtin_convertvector(k * inv4, Rows4), Lanes4);
+        const Lanes4 r0 = k - n4 * q;
+        const Lanes4 r1 = r0 < zero ? r0 + n4 : r0;
+        const Lanes4 r = r1 >= n4 ? r1 - n4 : r1;
+        const Rows4 i = __builtin_convertvector(r, Rows4);
+        __builtin_memcpy(rows + j, &i, sizeof i);
+    }
+    for (; j < m; ++j) {
+        const double t = pips[j];
+        const double cut = static_cast<double>(static_cast<std::int32_t>(t));
+        const double k = cut > t ? cut - 1.0 : cut;
+        fractions[j] = t - k;
+        rows[j] = static_cast<std::int32_t>(row_small(k, n, inv));
+    }
+}
+
+// Whether every pip lies strictly within (-2^31, 2^31) (NaN does not).
+inline bool all_small(const double* __restrict pips, std::size_t m) {
+    const Lanes4 lo = {-2147483648.0, -2147483648.0, -2147483648.0, -2147483648.0};
+    const Lanes4 hi = {2147483648.0, 2147483648.0, 2147483648.0, 2147483648.0};
+    Mask4Lanes ok = {-1, -1, -1, -1};
+    std::size_t j = 0;
+    for (; j + 4 <= m; j += 4) {
+        Lanes4 t;
+        __builtin_memcpy(&t, pips + j, sizeof t);
+        ok &= (t > lo) & (t < hi);
+    }
+    bool all = (ok[0] & ok[1] & ok[2] & ok[3]) != 0;
+    for (; j < m; ++j) all &= (pips[j] > -2147483648.0) & (pips[j] < 2147483648.0);
+    return all;
+}
+
 // The cubic (with k, from cubic_table3) or linear (k null) reading of n pips
 // of a three-column table: read_cycle's values in loops free of calls, built
 // also for AVX where the machine has it (AVX has no fused multiply-add, so
 // every lane rounds as the scalar expression). The pips go in blocks, their
 // rows and fractions found first and the curves evaluated after, so that the
 // processor overlaps more pips than one long chain of dependent steps per pip
-// would let it.
+// would let it. In the cubic reading a pip's three axes are one vector of four
+// lanes from the curve through the limits, and the vector's fourth lane is
+// stored over the next pip's first value, written next (the last pip of all
+// stores its three).
 #if defined(__x86_64__) && defined(__linux__) && (defined(__clang__) || defined(__GNUC__))
 __attribute__((target_clones("avx", "default")))
 #endif
@@ -234,13 +299,49 @@ inline void read_table3(const double* __restrict y, const double* __restrict k, 
     std::int32_t rows[kBlock];
     double fractions[kBlock];
     const int last = wrap.n - 1;
+    const double period = static_cast<double>(wrap.n);
+    const double inv = 1.0 / period;
     for (std::size_t start = 0; start < n; start += kBlock) {
         const std::size_t m = n - start < kBlock ? n - start : kBlock;
-        for (std::size_t j = 0; j < m; ++j) {
-            const double t = pips[start + j];
-            const std::int64_t whole = floor_pip(t);
-            fractions[j] = t - static_cast<double>(whole);
-            rows[j] = wrap.any(whole);
+        if (all_small(pips + start, m)) {
+            places_small(pips + start, m, period, inv, rows, fractions);
+        } else {
+            for (std::size_t j = 0; j < m; ++j) {
+                const double t = pips[start + j];
+                const std::int64_t whole = floor_pip(t);
+                fractions[j] = t - static_cast<double>(whole);
+                rows[j] = wrap.any(whole);
+            }
+        }
+        if (k != nullptr) {
+            const Lanes4 half = {0.5, 0.5, 0.5, 0.5};
+            const Lanes4 lo = {-1.0, -1.0, -1.0, -1.0}, hi = {1.0, 1.0, 1.0, 1.0};
+            // The last pip of all is stored three values wide, after the loop.
+            const std::size_t wide = start + m == n ? m - 1 : m;
+            for (std::size_t j = 0; j < wide; ++j) {
+                const double f = fractions[j];
+                if (f == 0.0) {
+                    const double* r0 = y + 3 * static_cast<std::size_t>(rows[j]);
+                    double* dst = out + 3 * (start + j);
+                    dst[0] = r0[0];
+                    dst[1] = r0[1];
+                    dst[2] = r0[2];
+                    continue;
+                }
+                const double* q = k + kCubic3 * static_cast<std::size_t>(rows[j]);
+                Lanes4 a, b, c, d;
+                __builtin_memcpy(&a, q, sizeof a);
+                __builtin_memcpy(&b, q + 4, sizeof b);
+                __builtin_memcpy(&c, q + 8, sizeof c);
+                __builtin_memcpy(&d, q + 12, sizeof d);
+                const Lanes4 ft = {f, f, f, f};
+                const Lanes4 v = half * (a + b * ft + c * ft * ft + d * ft * ft * ft);
+                const Lanes4 up = v < lo ? lo : v;
+                const Lanes4 value = up > hi ? hi : up;
+                __builtin_memcpy(out + 3 * (start + j), &value, sizeof value);
+            }
+            if (wide < m) read_cubic3_one(y, k, wrap, pips[n - 1], out + 3 * (n - 1));
+            continue;
         }
         for (std::size_t j = 0; j < m; ++j) {
             const std::size_t i0 = static_cast<std::size_t>(rows[j]);
@@ -253,25 +354,10 @@ inline void read_table3(const double* __restrict y, const double* __restrict k, 
                 dst[2] = r0[2];
                 continue;
             }
-            if (k == nullptr) {
-                const double* r1 = y + 3 * (rows[j] == last ? 0 : i0 + 1);
-                dst[0] = linear(r0[0], r1[0], f);
-                dst[1] = linear(r0[1], r1[1], f);
-                dst[2] = linear(r0[2], r1[2], f);
-                continue;
-            }
-            const double* q = k + kCubic3 * i0;
-            Lanes4 a, b, c, d;
-            __builtin_memcpy(&a, q, sizeof a);
-            __builtin_memcpy(&b, q + 4, sizeof b);
-            __builtin_memcpy(&c, q + 8, sizeof c);
-            __builtin_memcpy(&d, q + 12, sizeof d);
-            const Lanes4 ft = {f, f, f, f};
-            const Lanes4 half = {0.5, 0.5, 0.5, 0.5};
-            const Lanes4 v = half * (a + b * ft + c * ft * ft + d * ft * ft * ft);
-            dst[0] = unit(v[0]);
-            dst[1] = unit(v[1]);
-            dst[2] = unit(v[2]);
+            const double* r1 = y + 3 * (rows[j] == last ? 0 : i0 + 1);
+            dst[0] = linear(r0[0], r1[0], f);
+            dst[1] = linear(r0[1], r1[1], f);
+            dst[2] = linear(r0[2], r1[2], f);
         }
     }
 }
