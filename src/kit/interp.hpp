@@ -376,6 +376,20 @@ inline void read_cycle(const double* y, const double* m, const Wrap& wrap, int c
     }
 }
 
+inline void read_rule_pips(int index, const double* rows, const double* pips, std::size_t n, double* out);
+
+// The index in kRules of the drum rudiment or clay_background whose rule is
+// `at`, or -1: these are read between whole pips from their slot tables, by
+// the block reader below, so that one pip reads as it does among many.
+inline int slot_rule_index(velmora::Offset3 (*at)(double) noexcept) noexcept {
+    for (int k = 7; k < velmora::rules::kRuleCount; ++k) {
+        if (velmora::rules::kRules[k].at == at) return k;
+    }
+    return -1;
+}
+template <class Rule>
+inline int slot_rule_index(const Rule&) noexcept { return -1; }
+
 // A procedural rudiment read by its own rule at pip t (finite, |t| below
 // 2^62): `at` is the rule over [0, period), period a power of two. A whole t
 // returns row (its rule at the whole pip, which the cycle holds bit for bit).
@@ -389,6 +403,11 @@ inline void read_rule(const Rule& at, int period, const double* rows, double t, 
         out[0] = row[0];
         out[1] = row[1];
         out[2] = row[2];
+        return;
+    }
+    const int slotted = slot_rule_index(at);
+    if (slotted >= 0) {
+        read_rule_pips(slotted, rows, &t, 1, out);
         return;
     }
     // f can round up to 1 just below a whole pip: then p is the next whole pip.
@@ -411,8 +430,10 @@ inline void read_rule(const Rule& at, int period, const double* rows, double t, 
 //      (floor(t) mod a power of two is exact), and its row where it is whole;
 //   2. the rule at every p, with PolyTrig for its sines and cosines. A drum
 //      rudiment is rendered from the few strokes that can sound in each whole
-//      pip of its cycle (its slot): stroke_envelope's steps over them in the
-//      list's order, which skips only strokes it would leave out;
+//      pip of its cycle (its slot), each prepared so that a lane only takes
+//      the sine of its place in the bump and adds the bump to x and y; the
+//      clay keyframes from the cubic in the fraction that the eased segment
+//      through each slot is;
 //   3. the whole pips' rows in place of the rule, the rest its values.
 
 constexpr std::size_t kRuleBlock = 128;
@@ -420,9 +441,16 @@ constexpr std::size_t kRuleBlock = 128;
 // For each slot of a drum rudiment's cycle, the strokes sounding somewhere in
 // it (stroke_envelope's test d < length holds for some c in the slot if and
 // only if it holds at the slot's start, the lengths being whole), `width` of
-// them per slot, the rest filled with a stroke that never sounds (length -1).
-// Each is stored as four doubles, start, length, amplitude and hand, at
-// record[4 * (m * period + slot)] for place m in the slot's list.
+// them per slot, the rest filled with a stroke of amplitude 0 (which adds
+// exactly nothing). Each is stored as four doubles at
+// record[4 * (m * period + slot)] for place m in the slot's list:
+//   - its start moved back by the period when it began in the previous cycle,
+//     so that c - start is the time since it began, in [0, length), for every
+//     c in the slot, without a wrap;
+//   - pi / length, so the bump's angle is (c - start) times it, in [0, pi);
+//   - amplitude * hand and -0.72 * amplitude, the bump's weights in x and y.
+// Between whole pips the result need not match stroke_envelope bit for bit,
+// only stay within rounding of it (the whole pips take the stored rows).
 struct StrokeSlots {
     int period = 0;
     int width = 0;
@@ -439,16 +467,45 @@ struct StrokeSlots {
         }
         const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(period);
         record.assign(4 * size, 0.0);
-        for (std::size_t at = 0; at < size; ++at) record[4 * at + 1] = -1.0;
         for (int slot = 0; slot < period; ++slot) {
             const auto& list = in[static_cast<std::size_t>(slot)];
             for (std::size_t m = 0; m < list.size(); ++m) {
                 const velmora::rules::Stroke& s = strokes[list[m]];
+                const int since = ((slot - s.start) % period + period) % period;
                 double* r = &record[4 * (m * static_cast<std::size_t>(period) + static_cast<std::size_t>(slot))];
-                r[0] = static_cast<double>(s.start);
-                r[1] = static_cast<double>(s.length);
-                r[2] = s.amplitude;
-                r[3] = static_cast<double>(s.hand);
+                r[0] = static_cast<double>(slot - since);
+                r[1] = velmora::rules::kPi / static_cast<double>(s.length);
+                r[2] = s.amplitude * static_cast<double>(s.hand);
+                r[3] = -0.72 * s.amplitude;
+            }
+        }
+    }
+};
+
+// The clay keyframes' eased segments, slot by slot of the 256-pip cycle: for
+// c = slot + f with f in [0, 1) the segment is the one ending at or after
+// slot + 1, t = t0 + f / length with t0 = (slot - its first pip) / length, and
+// its x (and y) = from + (to - from) ease(t), a cubic in f whose four
+// coefficients, lowest first, are stored at x[4 * slot] (and y[4 * slot]).
+struct ClaySlots {
+    std::vector<double> x, y;
+
+    ClaySlots() : x(4 * velmora::rules::kClayPeriod), y(4 * velmora::rules::kClayPeriod) {
+        const auto& keys = velmora::rules::kClayKeyframes;
+        for (int slot = 0; slot < velmora::rules::kClayPeriod; ++slot) {
+            std::size_t s = 0;
+            for (std::size_t k = 1; k + 1 < keys.size(); ++k) s += static_cast<std::size_t>(slot >= keys[k].pip);
+            const auto& a = keys[s];
+            const auto& b = keys[s + 1];
+            const double w = 1.0 / static_cast<double>(b.pip - a.pip);
+            const double t0 = static_cast<double>(slot - a.pip) * w;
+            // ease(t0 + w f) = 3 t^2 - 2 t^3 expanded in powers of f.
+            const double e[4] = {(3.0 - 2.0 * t0) * t0 * t0, 6.0 * t0 * (1.0 - t0) * w, (3.0 - 6.0 * t0) * w * w,
+                                 -2.0 * w * w * w};
+            const double dx = b.x - a.x, dy = b.y - a.y;
+            for (std::size_t k = 0; k < 4; ++k) {
+                x[4 * static_cast<std::size_t>(slot) + k] = dx * e[k] + (k == 0 ? a.x : 0.0);
+                y[4 * static_cast<std::size_t>(slot) + k] = dy * e[k] + (k == 0 ? a.y : 0.0);
             }
         }
     }
@@ -519,9 +576,11 @@ __attribute__((always_inline)) inline Records4 records4(const double* records, c
             __builtin_shufflevector(t0, t2, 2, 3, 6, 7), __builtin_shufflevector(t1, t3, 2, 3, 6, 7)};
 }
 
+// The four numbers of a record (a stroke's, or a cubic's coefficients) for V
+// pips, one pip per lane.
 template <class V>
 struct Records {
-    V start, length, amplitude, hand;
+    V a, b, c, d;
 };
 
 template <class V>
@@ -554,7 +613,6 @@ __attribute__((always_inline)) inline void stroke_values(const StrokeSlots& k, s
     namespace r = velmora::rules;
     constexpr std::size_t L = sizeof(V) / sizeof(double);
     static_assert(kRuleBlock % L == 0, "whole vectors in a block");
-    const double period = static_cast<double>(k.period);
     const std::size_t mv = (m + L - 1) / L * L;
     for (std::size_t j = m; j < mv; ++j) b.p[j] = 0.0;
     for (std::size_t j = 0; j < mv; ++j) {
@@ -568,19 +626,41 @@ __attribute__((always_inline)) inline void stroke_values(const StrokeSlots& k, s
         V sx = zero, sy = zero;
         for (int w = 0; w < k.width; ++w) {
             const double* records = k.record.data() + 4 * static_cast<std::size_t>(w) * static_cast<std::size_t>(k.period);
+            // start, pi / length, and the bump's weights in x and y.
             const Records<V> s = records_of<V>(records, b.slot + j);
-            const V d = r::since_start(c, s.start, period);
-            const V bump = r::bump<r::PolyTrig>(d, s.length, s.amplitude);
-            const V y = r::dip(sy, bump);
-            const V x = r::swing(sx, bump, s.hand);
-            const auto on = d < s.length;
-            sy = on ? y : sy;
-            sx = on ? x : sx;
+            const V sine = r::PolyTrig::sin_half_turn<V>((c - s.a) * s.b);
+            const V bump = sine * sine;
+            sx = s.c * bump + sx;
+            sy = s.d * bump + sy;
         }
         sx = r::limit_unit(sx);
         sy = r::limit_unit(sy);
         __builtin_memcpy(b.x + j, &sx, sizeof sx);
         __builtin_memcpy(b.y + j, &sy, sizeof sy);
+    }
+}
+
+// Pass 2 for clay_background: the cubic of each pip's slot at its fraction.
+template <class V>
+__attribute__((always_inline)) inline void clay_values(const ClaySlots& k, std::size_t m, RuleBlock& b) {
+    constexpr std::size_t L = sizeof(V) / sizeof(double);
+    const std::size_t mv = (m + L - 1) / L * L;
+    for (std::size_t j = m; j < mv; ++j) b.p[j] = 0.0;
+    for (std::size_t j = 0; j < mv; ++j) {  // p becomes its fraction in the slot
+        const std::int32_t slot = static_cast<std::int32_t>(b.p[j]);
+        b.slot[j] = slot;
+        b.p[j] -= static_cast<double>(slot);
+        b.z[j] = 0.0;
+    }
+    for (std::size_t j = 0; j < mv; j += L) {
+        V f;
+        __builtin_memcpy(&f, b.p + j, sizeof f);
+        const Records<V> cx = records_of<V>(k.x.data(), b.slot + j);
+        const Records<V> cy = records_of<V>(k.y.data(), b.slot + j);
+        const V x = ((cx.d * f + cx.c) * f + cx.b) * f + cx.a;
+        const V y = ((cy.d * f + cy.c) * f + cy.b) * f + cy.a;
+        __builtin_memcpy(b.x + j, &x, sizeof x);
+        __builtin_memcpy(b.y + j, &y, sizeof y);
     }
 }
 
@@ -630,6 +710,18 @@ __attribute__((always_inline)) inline void stroke_pips(const StrokeSlots& k, con
     }
 }
 
+template <class V>
+__attribute__((always_inline)) inline void clay_pips(const ClaySlots& k, const double* rows, const double* pips,
+                                                     std::size_t n, double* out) {
+    RuleBlock b;
+    for (std::size_t start = 0; start < n; start += kRuleBlock) {
+        const std::size_t m = n - start < kRuleBlock ? n - start : kRuleBlock;
+        rule_places(static_cast<double>(velmora::rules::kClayPeriod), pips + start, m, b);
+        clay_values<V>(k, m, b);
+        rule_out(rows, m, b, out + 3 * start);
+    }
+}
+
 // The rule kRules[index] at n pips (finite, in the 32-bit range) of the cycle
 // `rows` (its whole pips): out[3 k ..] = read_rule at pips[k].
 template <int I>
@@ -640,6 +732,18 @@ __attribute__((always_inline)) inline void motion_pips(const double* rows, const
     rule_pips<rule.at>(static_cast<double>(rule.period), rows, pips, n, out);
 }
 
+// The clay keyframes' cubics, built on first use.
+inline const ClaySlots& clay_slots() {
+    static const ClaySlots slots;
+    return slots;
+}
+
+constexpr bool same_name(const char* a, const char* b) {
+    return *a == *b && (*a == '\0' || same_name(a + 1, b + 1));
+}
+static_assert(same_name(velmora::rules::kRules[7].name, "clay_background"),
+              "the block reader reads rule 7 from the clay keyframes' cubics");
+
 #define VELMORA_KIT_RULE_PIPS_BODY                                                                        \
     switch (index) {                                                                                      \
         case 0: return motion_pips<0>(rows, pips, n, out);                                                \
@@ -649,7 +753,7 @@ __attribute__((always_inline)) inline void motion_pips(const double* rows, const
         case 4: return motion_pips<4>(rows, pips, n, out);                                                \
         case 5: return motion_pips<5>(rows, pips, n, out);                                                \
         case 6: return motion_pips<6>(rows, pips, n, out);                                                \
-        case 7: return motion_pips<7>(rows, pips, n, out);                                                \
+        case 7: return clay_pips<VELMORA_KIT_LANES>(clay_slots(), rows, pips, n, out);                    \
         default: return stroke_pips<VELMORA_KIT_LANES>(*strokes, rows, pips, n, out);                                 \
     }
 
