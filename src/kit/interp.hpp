@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -808,16 +810,34 @@ inline const StrokeSlots* stroke_slots(int index) {
     return all[static_cast<std::size_t>(index)].get();
 }
 
+// The widest of the block reader's builds that the processor runs: 2 for
+// AVX-512, 1 for AVX2, 0 for neither. VELMORA_KIT_RULE_LANES=avx2 or =scalar
+// in the environment (read once) holds it to a narrower one, so that each
+// build can be measured and checked on one machine; every build gives the
+// same values bit for bit (the same operations lane by lane, never fused).
+inline int rule_lanes() {
+    static const int lanes = [] {
+        int widest = 0;
+#ifdef VELMORA_KIT_RULE_PIPS_X86
+        widest = __builtin_cpu_supports("avx512f") ? 2 : (__builtin_cpu_supports("avx2") ? 1 : 0);
+#endif
+        const char* held = std::getenv("VELMORA_KIT_RULE_LANES");
+        const int at_most = held == nullptr ? 2 : (std::strcmp(held, "avx2") == 0 ? 1 : (std::strcmp(held, "scalar") == 0 ? 0 : 2));
+        return std::min(widest, at_most);
+    }();
+    return lanes;
+}
+
 // The procedural rudiment kRules[index] read at n pips, as read_rule reads each.
 inline void read_rule_pips(int index, const double* rows, const double* pips, std::size_t n, double* out) {
     const StrokeSlots* strokes = stroke_slots(index);
 #ifdef VELMORA_KIT_RULE_PIPS_X86
-    // Eight lanes pay for the drum rudiments' explicit vectors; the compiler's
-    // own vectors of the motion rules run faster in the AVX2 build.
-    if (strokes && __builtin_cpu_supports("avx512f")) {
-        return rule_pips_avx512(index, strokes, rows, pips, n, out);
-    }
-    if (__builtin_cpu_supports("avx2")) return rule_pips_avx2(index, strokes, rows, pips, n, out);
+    const int lanes = rule_lanes();
+    // Eight lanes pay for the drum rudiments' explicit vectors; the clay
+    // cubics and the compiler's own vectors of the motion rules run as fast
+    // or faster in the AVX2 build.
+    if (lanes == 2 && strokes) return rule_pips_avx512(index, strokes, rows, pips, n, out);
+    if (lanes >= 1) return rule_pips_avx2(index, strokes, rows, pips, n, out);
 #endif
     rule_pips_default(index, strokes, rows, pips, n, out);
 }
