@@ -379,10 +379,12 @@ inline void read_cycle(const double* y, const double* m, const Wrap& wrap, int c
 }
 
 inline void read_rule_pips(int index, const double* rows, const double* pips, std::size_t n, double* out);
+inline void slot_rule_at(int index, double p, double* out);
 
 // The index in kRules of the drum rudiment or clay_background whose rule is
 // `at`, or -1: these are read between whole pips from their slot tables, by
-// the block reader below, so that one pip reads as it does among many.
+// the steps of the block reader below, so that one pip reads as it does
+// among many.
 inline int slot_rule_index(velmora::Offset3 (*at)(double) noexcept) noexcept {
     for (int k = 7; k < velmora::rules::kRuleCount; ++k) {
         if (velmora::rules::kRules[k].at == at) return k;
@@ -407,14 +409,14 @@ inline void read_rule(const Rule& at, int period, const double* rows, double t, 
         out[2] = row[2];
         return;
     }
-    const int slotted = slot_rule_index(at);
-    if (slotted >= 0) {
-        read_rule_pips(slotted, rows, &t, 1, out);
-        return;
-    }
     // f can round up to 1 just below a whole pip: then p is the next whole pip.
     const double p0 = static_cast<double>(r) + f;
     const double p = p0 >= static_cast<double>(period) ? p0 - static_cast<double>(period) : p0;
+    const int slotted = slot_rule_index(at);
+    if (slotted >= 0) {
+        slot_rule_at(slotted, p, out);
+        return;
+    }
     const auto v = at(p);
     out[0] = v.x;
     out[1] = v.y;
@@ -610,9 +612,35 @@ __attribute__((always_inline)) inline Records<Lanes8> records_of<Lanes8>(const d
             __builtin_shufflevector(a.hand, b.hand, 0, 1, 2, 3, 4, 5, 6, 7)};
 }
 
+// The strokes of the slots s at the places c, one pip a lane (or one pip).
+template <class V>
+__attribute__((always_inline)) inline void stroke_lanes(const StrokeSlots& k, V c, const std::int32_t* s, V& x, V& y) {
+    namespace r = velmora::rules;
+    V sx = V{} * 0.0, sy = V{} * 0.0;
+    for (int w = 0; w < k.width; ++w) {
+        const double* records = k.record.data() + 4 * static_cast<std::size_t>(w) * static_cast<std::size_t>(k.period);
+        // start, pi / length, and the bump's weights in x and y.
+        const Records<V> q = records_of<V>(records, s);
+        const V sine = r::PolyTrig::sin_half_turn<V>((c - q.a) * q.b);
+        const V bump = sine * sine;
+        sx = q.c * bump + sx;
+        sy = q.d * bump + sy;
+    }
+    x = r::limit_unit(sx);
+    y = r::limit_unit(sy);
+}
+
+// The clay cubics of the slots s at the fractions f.
+template <class V>
+__attribute__((always_inline)) inline void clay_lanes(const ClaySlots& k, V f, const std::int32_t* s, V& x, V& y) {
+    const Records<V> cx = records_of<V>(k.x.data(), s);
+    const Records<V> cy = records_of<V>(k.y.data(), s);
+    x = ((cx.d * f + cx.c) * f + cx.b) * f + cx.a;
+    y = ((cy.d * f + cy.c) * f + cy.b) * f + cy.a;
+}
+
 template <class V>
 __attribute__((always_inline)) inline void stroke_values(const StrokeSlots& k, std::size_t m, RuleBlock& b) {
-    namespace r = velmora::rules;
     constexpr std::size_t L = sizeof(V) / sizeof(double);
     static_assert(kRuleBlock % L == 0, "whole vectors in a block");
     const std::size_t mv = (m + L - 1) / L * L;
@@ -621,22 +649,11 @@ __attribute__((always_inline)) inline void stroke_values(const StrokeSlots& k, s
         b.slot[j] = static_cast<std::int32_t>(b.p[j]);
         b.z[j] = 0.0;
     }
-    const V zero = V{} * 0.0;
     for (std::size_t j = 0; j < mv; j += L) {
         V c;
         __builtin_memcpy(&c, b.p + j, sizeof c);
-        V sx = zero, sy = zero;
-        for (int w = 0; w < k.width; ++w) {
-            const double* records = k.record.data() + 4 * static_cast<std::size_t>(w) * static_cast<std::size_t>(k.period);
-            // start, pi / length, and the bump's weights in x and y.
-            const Records<V> s = records_of<V>(records, b.slot + j);
-            const V sine = r::PolyTrig::sin_half_turn<V>((c - s.a) * s.b);
-            const V bump = sine * sine;
-            sx = s.c * bump + sx;
-            sy = s.d * bump + sy;
-        }
-        sx = r::limit_unit(sx);
-        sy = r::limit_unit(sy);
+        V sx, sy;
+        stroke_lanes<V>(k, c, b.slot + j, sx, sy);
         __builtin_memcpy(b.x + j, &sx, sizeof sx);
         __builtin_memcpy(b.y + j, &sy, sizeof sy);
     }
@@ -657,10 +674,8 @@ __attribute__((always_inline)) inline void clay_values(const ClaySlots& k, std::
     for (std::size_t j = 0; j < mv; j += L) {
         V f;
         __builtin_memcpy(&f, b.p + j, sizeof f);
-        const Records<V> cx = records_of<V>(k.x.data(), b.slot + j);
-        const Records<V> cy = records_of<V>(k.y.data(), b.slot + j);
-        const V x = ((cx.d * f + cx.c) * f + cx.b) * f + cx.a;
-        const V y = ((cy.d * f + cy.c) * f + cy.b) * f + cy.a;
+        V x, y;
+        clay_lanes<V>(k, f, b.slot + j, x, y);
         __builtin_memcpy(b.x + j, &x, sizeof x);
         __builtin_memcpy(b.y + j, &y, sizeof y);
     }
@@ -808,6 +823,18 @@ inline const StrokeSlots* stroke_slots(int index) {
         return v;
     }();
     return all[static_cast<std::size_t>(index)].get();
+}
+
+// The drum rudiment or clay_background kRules[index] at p in [0, period), not
+// whole: one lane of the block reader's steps.
+inline void slot_rule_at(int index, double p, double* out) {
+    const std::int32_t slot = static_cast<std::int32_t>(p);
+    if (index == 7) {
+        clay_lanes<double>(clay_slots(), p - static_cast<double>(slot), &slot, out[0], out[1]);
+    } else {
+        stroke_lanes<double>(*stroke_slots(index), p, &slot, out[0], out[1]);
+    }
+    out[2] = 0.0;
 }
 
 // The widest of the block reader's builds that the processor runs: 2 for
