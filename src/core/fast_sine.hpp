@@ -93,6 +93,27 @@ struct PolyTrig {
         const T k = nearest<T>(x * kInvPi - 0.5);
         return -sign_of<T>(k) * odd<T>(reduced<T>(x, (k + k) + 1.0));
     }
+
+    // sin x for x in [0, pi] (a little beyond is still accurate), without a
+    // reduction: cos r at r = x - pi/2 in [-pi/2, pi/2], by cosine's Taylor
+    // series to r^18. The first term left out, r^20 / 20!, is below 3.5e-15 at
+    // |r| = pi/2 but grows only where the sine itself falls to 0: in the
+    // drum strokes' bump, the sine squared, it costs below 2e-16.
+    template <class T>
+    VELMORA_RULE_STEP static T sin_half_turn(T x) noexcept {
+        const T r = x - 1.5707963267948966;
+        const T r2 = r * r;
+        T c = r2 * 1.5619206968586225e-16;      //  1/18!
+        c = (c - 4.779477332387385e-14) * r2;   // -1/16!
+        c = (c + 1.1470745597729725e-11) * r2;  //  1/14!
+        c = (c - 2.08767569878681e-09) * r2;    // -1/12!
+        c = (c + 2.755731922398589e-07) * r2;   //  1/10!
+        c = (c - 2.48015873015873e-05) * r2;    // -1/8!
+        c = (c + 0.001388888888888889) * r2;    //  1/6!
+        c = (c - 0.041666666666666664) * r2;    // -1/4!
+        c = (c + 0.5) * r2;                     //  1/2!
+        return 1.0 - c;
+    }
 };
 
 }  // namespace rules

@@ -166,8 +166,9 @@ struct Stroke {
 // the hand's sign, y always dips by 0.72 of the bump. A stroke that began late
 // in the previous cycle still sounds at its start. With c and every start in
 // [0, period), c - start lies in (-period, period), and adding the period to a
-// negative one is the reduction the whole pips make. The steps are the
-// functions below, which the kit's block reader of many pips calls too.
+// negative one is the reduction the whole pips make. Between whole pips the
+// kit reads the same stroke lists from tables of its own (src/kit/interp.hpp),
+// within rounding of these steps.
 
 // T is double, or a vector of doubles for a reader of several pips at once.
 
@@ -273,8 +274,8 @@ inline Offset3 five_stroke_roll(double p) noexcept { return render<Trig>(p, 128,
 // ---------------------------------------------------------------------------
 // The fifteen by name, for the kit's readers between whole pips, which pick a
 // rule at run time: `at` is the rule with PolyTrig, and a drum rudiment also
-// names its strokes, which a reader of many pips renders with the steps of
-// stroke_envelope in an order of its own.
+// names its strokes, which the kit's reader renders from per-pip tables of
+// them (as it reads clay_background from per-pip cubics of its keyframes).
 
 struct Rule {
     const char* name;

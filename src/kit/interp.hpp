@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -462,6 +464,22 @@ inline void read_cycle(const double* y, const double* m, const Wrap& wrap, int c
     }
 }
 
+inline void read_rule_pips(int index, const double* rows, const double* pips, std::size_t n, double* out);
+inline void slot_rule_at(int index, double p, double* out);
+
+// The index in kRules of the drum rudiment or clay_background whose rule is
+// `at`, or -1: these are read between whole pips from their slot tables, by
+// the steps of the block reader below, so that one pip reads as it does
+// among many.
+inline int slot_rule_index(velmora::Offset3 (*at)(double) noexcept) noexcept {
+    for (int k = 7; k < velmora::rules::kRuleCount; ++k) {
+        if (velmora::rules::kRules[k].at == at) return k;
+    }
+    return -1;
+}
+template <class Rule>
+inline int slot_rule_index(const Rule&) noexcept { return -1; }
+
 // A procedural rudiment read by its own rule at pip t (finite, |t| below
 // 2^62): `at` is the rule over [0, period), period a power of two. A whole t
 // returns row (its rule at the whole pip, which the cycle holds bit for bit).
@@ -480,6 +498,11 @@ inline void read_rule(const Rule& at, int period, const double* rows, double t, 
     // f can round up to 1 just below a whole pip: then p is the next whole pip.
     const double p0 = static_cast<double>(r) + f;
     const double p = p0 >= static_cast<double>(period) ? p0 - static_cast<double>(period) : p0;
+    const int slotted = slot_rule_index(at);
+    if (slotted >= 0) {
+        slot_rule_at(slotted, p, out);
+        return;
+    }
     const auto v = at(p);
     out[0] = v.x;
     out[1] = v.y;
@@ -497,8 +520,10 @@ inline void read_rule(const Rule& at, int period, const double* rows, double t, 
 //      (floor(t) mod a power of two is exact), and its row where it is whole;
 //   2. the rule at every p, with PolyTrig for its sines and cosines. A drum
 //      rudiment is rendered from the few strokes that can sound in each whole
-//      pip of its cycle (its slot): stroke_envelope's steps over them in the
-//      list's order, which skips only strokes it would leave out;
+//      pip of its cycle (its slot), each prepared so that a lane only takes
+//      the sine of its place in the bump and adds the bump to x and y; the
+//      clay keyframes from the cubic in the fraction that the eased segment
+//      through each slot is;
 //   3. the whole pips' rows in place of the rule, the rest its values.
 
 constexpr std::size_t kRuleBlock = 128;
@@ -506,9 +531,16 @@ constexpr std::size_t kRuleBlock = 128;
 // For each slot of a drum rudiment's cycle, the strokes sounding somewhere in
 // it (stroke_envelope's test d < length holds for some c in the slot if and
 // only if it holds at the slot's start, the lengths being whole), `width` of
-// them per slot, the rest filled with a stroke that never sounds (length -1).
-// Each is stored as four doubles, start, length, amplitude and hand, at
-// record[4 * (m * period + slot)] for place m in the slot's list.
+// them per slot, the rest filled with a stroke of amplitude 0 (which adds
+// exactly nothing). Each is stored as four doubles at
+// record[4 * (m * period + slot)] for place m in the slot's list:
+//   - its start moved back by the period when it began in the previous cycle,
+//     so that c - start is the time since it began, in [0, length), for every
+//     c in the slot, without a wrap;
+//   - pi / length, so the bump's angle is (c - start) times it, in [0, pi);
+//   - amplitude * hand and -0.72 * amplitude, the bump's weights in x and y.
+// Between whole pips the result need not match stroke_envelope bit for bit,
+// only stay within rounding of it (the whole pips take the stored rows).
 struct StrokeSlots {
     int period = 0;
     int width = 0;
@@ -525,16 +557,45 @@ struct StrokeSlots {
         }
         const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(period);
         record.assign(4 * size, 0.0);
-        for (std::size_t at = 0; at < size; ++at) record[4 * at + 1] = -1.0;
         for (int slot = 0; slot < period; ++slot) {
             const auto& list = in[static_cast<std::size_t>(slot)];
             for (std::size_t m = 0; m < list.size(); ++m) {
                 const velmora::rules::Stroke& s = strokes[list[m]];
+                const int since = ((slot - s.start) % period + period) % period;
                 double* r = &record[4 * (m * static_cast<std::size_t>(period) + static_cast<std::size_t>(slot))];
-                r[0] = static_cast<double>(s.start);
-                r[1] = static_cast<double>(s.length);
-                r[2] = s.amplitude;
-                r[3] = static_cast<double>(s.hand);
+                r[0] = static_cast<double>(slot - since);
+                r[1] = velmora::rules::kPi / static_cast<double>(s.length);
+                r[2] = s.amplitude * static_cast<double>(s.hand);
+                r[3] = -0.72 * s.amplitude;
+            }
+        }
+    }
+};
+
+// The clay keyframes' eased segments, slot by slot of the 256-pip cycle: for
+// c = slot + f with f in [0, 1) the segment is the one ending at or after
+// slot + 1, t = t0 + f / length with t0 = (slot - its first pip) / length, and
+// its x (and y) = from + (to - from) ease(t), a cubic in f whose four
+// coefficients, lowest first, are stored at x[4 * slot] (and y[4 * slot]).
+struct ClaySlots {
+    std::vector<double> x, y;
+
+    ClaySlots() : x(4 * velmora::rules::kClayPeriod), y(4 * velmora::rules::kClayPeriod) {
+        const auto& keys = velmora::rules::kClayKeyframes;
+        for (int slot = 0; slot < velmora::rules::kClayPeriod; ++slot) {
+            std::size_t s = 0;
+            for (std::size_t k = 1; k + 1 < keys.size(); ++k) s += static_cast<std::size_t>(slot >= keys[k].pip);
+            const auto& a = keys[s];
+            const auto& b = keys[s + 1];
+            const double w = 1.0 / static_cast<double>(b.pip - a.pip);
+            const double t0 = static_cast<double>(slot - a.pip) * w;
+            // ease(t0 + w f) = 3 t^2 - 2 t^3 expanded in powers of f.
+            const double e[4] = {(3.0 - 2.0 * t0) * t0 * t0, 6.0 * t0 * (1.0 - t0) * w, (3.0 - 6.0 * t0) * w * w,
+                                 -2.0 * w * w * w};
+            const double dx = b.x - a.x, dy = b.y - a.y;
+            for (std::size_t k = 0; k < 4; ++k) {
+                x[4 * static_cast<std::size_t>(slot) + k] = dx * e[k] + (k == 0 ? a.x : 0.0);
+                y[4 * static_cast<std::size_t>(slot) + k] = dy * e[k] + (k == 0 ? a.y : 0.0);
             }
         }
     }
@@ -605,9 +666,11 @@ __attribute__((always_inline)) inline Records4 records4(const double* records, c
             __builtin_shufflevector(t0, t2, 2, 3, 6, 7), __builtin_shufflevector(t1, t3, 2, 3, 6, 7)};
 }
 
+// The four numbers of a record (a stroke's, or a cubic's coefficients) for V
+// pips, one pip per lane.
 template <class V>
 struct Records {
-    V start, length, amplitude, hand;
+    V a, b, c, d;
 };
 
 template <class V>
@@ -635,38 +698,72 @@ __attribute__((always_inline)) inline Records<Lanes8> records_of<Lanes8>(const d
             __builtin_shufflevector(a.hand, b.hand, 0, 1, 2, 3, 4, 5, 6, 7)};
 }
 
+// The strokes of the slots s at the places c, one pip a lane (or one pip).
+template <class V>
+__attribute__((always_inline)) inline void stroke_lanes(const StrokeSlots& k, V c, const std::int32_t* s, V& x, V& y) {
+    namespace r = velmora::rules;
+    V sx = V{} * 0.0, sy = V{} * 0.0;
+    for (int w = 0; w < k.width; ++w) {
+        const double* records = k.record.data() + 4 * static_cast<std::size_t>(w) * static_cast<std::size_t>(k.period);
+        // start, pi / length, and the bump's weights in x and y.
+        const Records<V> q = records_of<V>(records, s);
+        const V sine = r::PolyTrig::sin_half_turn<V>((c - q.a) * q.b);
+        const V bump = sine * sine;
+        sx = q.c * bump + sx;
+        sy = q.d * bump + sy;
+    }
+    x = r::limit_unit(sx);
+    y = r::limit_unit(sy);
+}
+
+// The clay cubics of the slots s at the fractions f.
+template <class V>
+__attribute__((always_inline)) inline void clay_lanes(const ClaySlots& k, V f, const std::int32_t* s, V& x, V& y) {
+    const Records<V> cx = records_of<V>(k.x.data(), s);
+    const Records<V> cy = records_of<V>(k.y.data(), s);
+    x = ((cx.d * f + cx.c) * f + cx.b) * f + cx.a;
+    y = ((cy.d * f + cy.c) * f + cy.b) * f + cy.a;
+}
+
 template <class V>
 __attribute__((always_inline)) inline void stroke_values(const StrokeSlots& k, std::size_t m, RuleBlock& b) {
-    namespace r = velmora::rules;
     constexpr std::size_t L = sizeof(V) / sizeof(double);
     static_assert(kRuleBlock % L == 0, "whole vectors in a block");
-    const double period = static_cast<double>(k.period);
     const std::size_t mv = (m + L - 1) / L * L;
     for (std::size_t j = m; j < mv; ++j) b.p[j] = 0.0;
     for (std::size_t j = 0; j < mv; ++j) {
         b.slot[j] = static_cast<std::int32_t>(b.p[j]);
         b.z[j] = 0.0;
     }
-    const V zero = V{} * 0.0;
     for (std::size_t j = 0; j < mv; j += L) {
         V c;
         __builtin_memcpy(&c, b.p + j, sizeof c);
-        V sx = zero, sy = zero;
-        for (int w = 0; w < k.width; ++w) {
-            const double* records = k.record.data() + 4 * static_cast<std::size_t>(w) * static_cast<std::size_t>(k.period);
-            const Records<V> s = records_of<V>(records, b.slot + j);
-            const V d = r::since_start(c, s.start, period);
-            const V bump = r::bump<r::PolyTrig>(d, s.length, s.amplitude);
-            const V y = r::dip(sy, bump);
-            const V x = r::swing(sx, bump, s.hand);
-            const auto on = d < s.length;
-            sy = on ? y : sy;
-            sx = on ? x : sx;
-        }
-        sx = r::limit_unit(sx);
-        sy = r::limit_unit(sy);
+        V sx, sy;
+        stroke_lanes<V>(k, c, b.slot + j, sx, sy);
         __builtin_memcpy(b.x + j, &sx, sizeof sx);
         __builtin_memcpy(b.y + j, &sy, sizeof sy);
+    }
+}
+
+// Pass 2 for clay_background: the cubic of each pip's slot at its fraction.
+template <class V>
+__attribute__((always_inline)) inline void clay_values(const ClaySlots& k, std::size_t m, RuleBlock& b) {
+    constexpr std::size_t L = sizeof(V) / sizeof(double);
+    const std::size_t mv = (m + L - 1) / L * L;
+    for (std::size_t j = m; j < mv; ++j) b.p[j] = 0.0;
+    for (std::size_t j = 0; j < mv; ++j) {  // p becomes its fraction in the slot
+        const std::int32_t slot = static_cast<std::int32_t>(b.p[j]);
+        b.slot[j] = slot;
+        b.p[j] -= static_cast<double>(slot);
+        b.z[j] = 0.0;
+    }
+    for (std::size_t j = 0; j < mv; j += L) {
+        V f;
+        __builtin_memcpy(&f, b.p + j, sizeof f);
+        V x, y;
+        clay_lanes<V>(k, f, b.slot + j, x, y);
+        __builtin_memcpy(b.x + j, &x, sizeof x);
+        __builtin_memcpy(b.y + j, &y, sizeof y);
     }
 }
 
@@ -716,6 +813,18 @@ __attribute__((always_inline)) inline void stroke_pips(const StrokeSlots& k, con
     }
 }
 
+template <class V>
+__attribute__((always_inline)) inline void clay_pips(const ClaySlots& k, const double* rows, const double* pips,
+                                                     std::size_t n, double* out) {
+    RuleBlock b;
+    for (std::size_t start = 0; start < n; start += kRuleBlock) {
+        const std::size_t m = n - start < kRuleBlock ? n - start : kRuleBlock;
+        rule_places(static_cast<double>(velmora::rules::kClayPeriod), pips + start, m, b);
+        clay_values<V>(k, m, b);
+        rule_out(rows, m, b, out + 3 * start);
+    }
+}
+
 // The rule kRules[index] at n pips (finite, in the 32-bit range) of the cycle
 // `rows` (its whole pips): out[3 k ..] = read_rule at pips[k].
 template <int I>
@@ -726,6 +835,18 @@ __attribute__((always_inline)) inline void motion_pips(const double* rows, const
     rule_pips<rule.at>(static_cast<double>(rule.period), rows, pips, n, out);
 }
 
+// The clay keyframes' cubics, built on first use.
+inline const ClaySlots& clay_slots() {
+    static const ClaySlots slots;
+    return slots;
+}
+
+constexpr bool same_name(const char* a, const char* b) {
+    return *a == *b && (*a == '\0' || same_name(a + 1, b + 1));
+}
+static_assert(same_name(velmora::rules::kRules[7].name, "clay_background"),
+              "the block reader reads rule 7 from the clay keyframes' cubics");
+
 #define VELMORA_KIT_RULE_PIPS_BODY                                                                        \
     switch (index) {                                                                                      \
         case 0: return motion_pips<0>(rows, pips, n, out);                                                \
@@ -735,7 +856,7 @@ __attribute__((always_inline)) inline void motion_pips(const double* rows, const
         case 4: return motion_pips<4>(rows, pips, n, out);                                                \
         case 5: return motion_pips<5>(rows, pips, n, out);                                                \
         case 6: return motion_pips<6>(rows, pips, n, out);                                                \
-        case 7: return motion_pips<7>(rows, pips, n, out);                                                \
+        case 7: return clay_pips<VELMORA_KIT_LANES>(clay_slots(), rows, pips, n, out);                    \
         default: return stroke_pips<VELMORA_KIT_LANES>(*strokes, rows, pips, n, out);                                 \
     }
 
@@ -790,16 +911,46 @@ inline const StrokeSlots* stroke_slots(int index) {
     return all[static_cast<std::size_t>(index)].get();
 }
 
+// The drum rudiment or clay_background kRules[index] at p in [0, period), not
+// whole: one lane of the block reader's steps.
+inline void slot_rule_at(int index, double p, double* out) {
+    const std::int32_t slot = static_cast<std::int32_t>(p);
+    if (index == 7) {
+        clay_lanes<double>(clay_slots(), p - static_cast<double>(slot), &slot, out[0], out[1]);
+    } else {
+        stroke_lanes<double>(*stroke_slots(index), p, &slot, out[0], out[1]);
+    }
+    out[2] = 0.0;
+}
+
+// The widest of the block reader's builds that the processor runs: 2 for
+// AVX-512, 1 for AVX2, 0 for neither. VELMORA_KIT_RULE_LANES=avx2 or =scalar
+// in the environment (read once) holds it to a narrower one, so that each
+// build can be measured and checked on one machine; every build gives the
+// same values bit for bit (the same operations lane by lane, never fused).
+inline int rule_lanes() {
+    static const int lanes = [] {
+        int widest = 0;
+#ifdef VELMORA_KIT_RULE_PIPS_X86
+        widest = __builtin_cpu_supports("avx512f") ? 2 : (__builtin_cpu_supports("avx2") ? 1 : 0);
+#endif
+        const char* held = std::getenv("VELMORA_KIT_RULE_LANES");
+        const int at_most = held == nullptr ? 2 : (std::strcmp(held, "avx2") == 0 ? 1 : (std::strcmp(held, "scalar") == 0 ? 0 : 2));
+        return std::min(widest, at_most);
+    }();
+    return lanes;
+}
+
 // The procedural rudiment kRules[index] read at n pips, as read_rule reads each.
 inline void read_rule_pips(int index, const double* rows, const double* pips, std::size_t n, double* out) {
     const StrokeSlots* strokes = stroke_slots(index);
 #ifdef VELMORA_KIT_RULE_PIPS_X86
-    // Eight lanes pay for the drum rudiments' explicit vectors; the compiler's
-    // own vectors of the motion rules run faster in the AVX2 build.
-    if (strokes && __builtin_cpu_supports("avx512f")) {
-        return rule_pips_avx512(index, strokes, rows, pips, n, out);
-    }
-    if (__builtin_cpu_supports("avx2")) return rule_pips_avx2(index, strokes, rows, pips, n, out);
+    const int lanes = rule_lanes();
+    // Eight lanes pay for the drum rudiments' explicit vectors; the clay
+    // cubics and the compiler's own vectors of the motion rules run as fast
+    // or faster in the AVX2 build.
+    if (lanes == 2 && strokes) return rule_pips_avx512(index, strokes, rows, pips, n, out);
+    if (lanes >= 1) return rule_pips_avx2(index, strokes, rows, pips, n, out);
 #endif
     rule_pips_default(index, strokes, rows, pips, n, out);
 }

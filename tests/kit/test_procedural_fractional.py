@@ -139,3 +139,52 @@ def test_sines_between_pips_are_as_close_as_libm(name):
                         np.linspace(0, period, 4 * period * 64, endpoint=False) + 1 / 128])
     off, where = worst_miss(name, u, sample_at(name, u, smooth=True))
     assert off <= 1e-14, f"off the rule by {off:.3g}: {where}"
+
+
+# One frame through the player reads its rule by the same block reader as many pips: frame by frame,
+# the frames in one call and sample_at agree bit for bit (a single voice at full weight adds nothing).
+@pytest.mark.parametrize("name", ["helix", "clay_background", "single_stroke_roll", "flam", "five_stroke_roll"])
+def test_one_frame_reads_as_many_pips(name):
+    p = Player(128)
+    p.play(name)
+    t = np.arange(0, 3, 1 / 144)
+    u = p.clock.pips(t)
+    want = sample_at(name, u, smooth=True)
+    for label, got in (("Player.offset frame by frame", np.array([p.offset(x) for x in t])),
+                       ("Player.offsets", p.offsets(t))):
+        bad = np.flatnonzero(np.any(got != want, axis=1))
+        assert bad.size == 0, (f"{name}: {label} at pip {u[bad[0]]!r} gave {got[bad[0]].tolist()}, "
+                               f"sample_at {want[bad[0]].tolist()}")
+
+
+LANES_SCRIPT = """
+import sys
+import numpy as np
+from velmora_kit import sample_at
+u = np.load(sys.argv[1])
+np.save(sys.argv[2], np.stack([sample_at(name, u, smooth=True) for name in sys.argv[3:]]))
+"""
+
+
+# The block reader has builds for AVX-512, AVX2 and neither; VELMORA_KIT_RULE_LANES holds a process to
+# a narrower one than its processor runs. Every build gives the same values bit for bit, so each is
+# checked here against this process's own (the widest), which the tests above hold to the rules.
+@pytest.mark.parametrize("lanes", ["avx2", "scalar"])
+def test_every_build_of_the_block_reader_reads_the_same(lanes, tmp_path):
+    import os
+    import subprocess
+    import sys
+
+    rng = np.random.default_rng(11)
+    u = np.concatenate([pips(name, rng)[::5] for name in NAMES])
+    u = np.concatenate([u, np.floor(u[:300])])
+    np.save(tmp_path / "u.npy", u)
+    env = dict(os.environ, VELMORA_KIT_RULE_LANES=lanes)
+    subprocess.run([sys.executable, "-c", LANES_SCRIPT, str(tmp_path / "u.npy"), str(tmp_path / "got.npy")] + NAMES,
+                   env=env, check=True)
+    got = np.load(tmp_path / "got.npy")
+    for name, g in zip(NAMES, got):
+        want = sample_at(name, u, smooth=True)
+        bad = np.flatnonzero(np.any(g != want, axis=1))
+        assert bad.size == 0, (f"{name}, the {lanes} build: pip {u[bad[0]]!r} read {g[bad[0]].tolist()}, "
+                               f"the widest build {want[bad[0]].tolist()}")
