@@ -95,7 +95,9 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     finally:
         server.shutdown()
         server.server_close()
-        client.close()
+        closer = getattr(client, "close", None)   # python-osc 1.8 has none
+        if closer is not None:
+            closer()
     print(f"{streamer.frames} frames and {streamer.beats} beats sent to port {port}", file=sys.stderr)
     return 0
 

@@ -197,6 +197,17 @@ def _client(host: str, port: int) -> Any:
     return SimpleUDPClient(str(address[0]), port)
 
 
+
+def _close(client: Any) -> None:
+    """Closes a python-osc client's socket; python-osc 1.8 has no close() and keeps it in _sock."""
+    close = getattr(client, "close", None)
+    if close is not None:
+        close()
+    else:
+        sock = getattr(client, "_sock", None)
+        if sock is not None:
+            sock.close()
+
 def main(argv: Optional[Sequence[str]] = None) -> int:
     parser = _parser()
     args = parser.parse_args(argv)
@@ -248,7 +259,7 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
         print(f"python -m velmora_kit.osc: sending to {args.host}:{args.port} failed: {e}", file=sys.stderr)
         return 1
     finally:
-        client.close()
+        _close(client)
     return 0
 
 

@@ -23,6 +23,15 @@ mido = pytest.importorskip("mido")
 NAMES = [velmora.catalogue()[k]["name"] for k in (0, 2, 6, 40, 700, 1725)]  # procedural and tabulated
 
 
+def read_csv(pd, path):
+    """pandas.read_csv as a user reads the file: pandas 3 parses every double exactly by default;
+    pandas 2's default converter is off by an ulp for about a third of them, and its
+    float_precision="round_trip" is exact (the README says so)."""
+    if int(pd.__version__.split(".")[0]) < 3:
+        return pd.read_csv(path, float_precision="round_trip")
+    return pd.read_csv(path)
+
+
 @pytest.fixture(scope="module")
 def song(tmp_path_factory):
     return songs.write_song(str(tmp_path_factory.mktemp("song") / "song.mid"))
@@ -124,7 +133,7 @@ def test_csv_reads_back_with_csv_numpy_and_pandas(song, tmp_path):
     assert np.array_equal(table[:, 2], bar) and np.array_equal(table[:, 3], beat)
     assert np.array_equal(table[:, 4:], b.values.reshape(255, 9)), first_difference(table[:, 4:],
                                                                                      b.values.reshape(255, 9))
-    frame = pd.read_csv(path)
+    frame = read_csv(pd, path)
     assert list(frame.columns) == header
     assert frame["frame"].dtype.kind == "i" and frame["bar"].dtype.kind == "i"
     assert np.array_equal(frame['lamp, left "A"_y'].to_numpy(), b.values[:, 0, 1])
@@ -145,7 +154,7 @@ def test_json_holds_the_tables_rows_and_the_tracks(song, tmp_path):
     assert doc["tracks"][2]["smooth"] is False
     table = pd.DataFrame(doc["frames"])
     assert list(table.columns) == doc["columns"]
-    pd.testing.assert_frame_equal(table, pd.read_csv(tmp_path / "motion.csv"), check_exact=True)
+    pd.testing.assert_frame_equal(table, read_csv(pd, tmp_path / "motion.csv"), check_exact=True)
     b, bar, beat = expected_table(song)
     assert [r["tab_z"] for r in doc["frames"]] == b.values[:, 2, 2].tolist()
 

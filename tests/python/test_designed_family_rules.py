@@ -9,6 +9,8 @@ wave_warped_fold). A failure names the member, the first row and axis that
 differ, both values and how many rows differ.
 """
 import bisect
+import ctypes
+import ctypes.util
 import math
 
 import pytest
@@ -116,6 +118,14 @@ CONTOUR_SHAPES = [
 CONTOUR_FINE = 8192
 
 
+# The C library's hypot, which the generator calls: Python's math.hypot rounds some lengths
+# differently, and differently from one Python release to another.
+_libm = ctypes.CDLL(ctypes.util.find_library("m"))
+_libm.hypot.restype = ctypes.c_double
+_libm.hypot.argtypes = [ctypes.c_double, ctypes.c_double]
+c_hypot = _libm.hypot
+
+
 def eased_power(v, a):
     """E(v, a) = v ((v^2 + 0.2^2) / (1 + 0.2^2))^((a - 1) / 2)."""
     return v * ((v * v + 0.2 * 0.2) / (1.0 + 0.2 * 0.2)) ** ((a - 1.0) / 2.0)
@@ -134,8 +144,8 @@ def contour_rule(nn, period=1024):
         run = [0.0]
         for j in range(fine):
             (a0, a1), (b0, b1) = (upper[j], upper[j + 1]), (lower[j], lower[j + 1])
-            run.append(run[j] + (math.hypot(a1[0] - a0[0], a1[1] - a0[1])
-                                 + math.hypot(b1[0] - b0[0], b1[1] - b0[1])) / 2.0)
+            run.append(run[j] + (c_hypot(a1[0] - a0[0], a1[1] - a0[1])
+                                 + c_hypot(b1[0] - b0[0], b1[1] - b0[1])) / 2.0)
         return run
 
     cu = [1.0] + [math.cos(math.pi * j / fine) for j in range(1, fine)] + [-1.0]
