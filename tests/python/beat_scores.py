@@ -166,9 +166,19 @@ def cap(u, top, room):
     return -r if u < 0.0 else r
 
 
+
+def plain_sum(values):
+    """The values added left to right, one rounding each, as the generator's loops add them
+    (from Python 3.12 the built-in sum of floats compensates its roundings and can differ in the
+    last place)."""
+    total = 0.0
+    for v in values:
+        total += v
+    return total
+
 def weighted_phase(w):
     """phi(i) = 2 pi (w(0) + ... + w(i - 1)) / (w(0) + ... + w(N - 1))."""
-    total = sum(w)
+    total = plain_sum(w)
     phi, run = [], 0.0
     for v in w:
         phi.append(TWO_PI * run / total)
@@ -273,7 +283,7 @@ class Drums:
 
     def phase(self, base, k):
         """Rhythm-weighted phase of base + sum over groups of k[group] V[group]."""
-        return weighted_phase([base + sum(k.get(g, 0.0) * self.V[g][i] for g in GROUPS) for i in range(self.n)])
+        return weighted_phase([base + plain_sum(k.get(g, 0.0) * self.V[g][i] for g in GROUPS) for i in range(self.n)])
 
     def activity_phase(self, base):
         return weighted_phase([base + self.activity(i) for i in range(self.n)])
@@ -404,7 +414,7 @@ def dive_depth(d):
     V = d.V
     out = []
     for i in range(d.n):
-        plunge = sum(o.velocity * raised_pulse(i, o.time + 16.0, 16.0, d.n) for o in d.onsets["bass"])
+        plunge = plain_sum(o.velocity * raised_pulse(i, o.time + 16.0, 16.0, d.n) for o in d.onsets["bass"])
         out.append(0.57 * (plunge + 0.5 * V["kick"][i] + 0.4 * V["snare"][i] + 0.2 * V["hat"][i]) + 0.08 * d.drift[i])
     return out
 
@@ -548,7 +558,7 @@ def ricochet(d):
     for g in ("kick", "snare", "tom", "bass"):
         for o in d.onsets[g]:
             at.setdefault(o.time, []).append(o.velocity)
-    strokes = [(t, sum(vs) / len(vs)) for t, vs in sorted(at.items())]
+    strokes = [(t, plain_sum(vs) / len(vs)) for t, vs in sorted(at.items())]
     rows = [[0.0, 0.0, 0.0, 0.0] for _ in range(n)]  # x, y, z sums and the envelope weight
     for k, (t, v) in enumerate(strokes):
         target = RICOCHET_TARGETS[k % 5]
