@@ -125,30 +125,19 @@ def _pip_array(np: Any, pips: Any) -> Any:
     return np.ascontiguousarray(a, dtype=np.float64)
 
 
-def cycle_of(pattern: Pattern, library: Optional[velmora.PatternLibrary] = None) -> "FloatArray":
-    """One period of rows of a built-in name, a library name or a SampledPattern, as (period, 3) float64."""
-    if isinstance(pattern, velmora.SampledRecording):
-        raise TypeError("a SampledRecording does not loop; sample_at reads it by its own span")
-    if not isinstance(pattern, (str, bytes, velmora.SampledPattern)):
-        raise TypeError("pattern must be a name or a velmora.SampledPattern, "
-                        f"not {type(pattern).__name__}")
-    if isinstance(pattern, velmora.SampledPattern):
-        rows: "FloatArray" = batch.sample_period(pattern, library=library)
-        return rows
-    # A name reads the batch sampler's kept cycle itself (read-only), not a copy of it.
-    batch._check_library(library)
-    kept: "FloatArray" = batch._numpy().asarray(kept_cycle(pattern, library))
-    return kept
-
-
 def kept_cycle(pattern: Pattern, library: Optional[velmora.PatternLibrary] = None) -> Any:
     """The rows to read `pattern` from: for a name the batch sampler's kept cycle itself (a
     read-only buffer whose ``rule`` names a procedural rudiment's rule, -1 for a table), for a
     SampledPattern its rows as a (period, 3) float64 array."""
-    if isinstance(pattern, (str, bytes)) and not isinstance(pattern, velmora.SampledPattern):
+    if isinstance(pattern, (str, bytes)):
         batch._check_library(library)
         return batch._cycle(pattern, library)
-    return cycle_of(pattern, library)
+    if isinstance(pattern, velmora.SampledRecording):
+        raise TypeError("a SampledRecording does not loop; sample_at reads it by its own span")
+    if not isinstance(pattern, velmora.SampledPattern):
+        raise TypeError("pattern must be a name or a velmora.SampledPattern, "
+                        f"not {type(pattern).__name__}")
+    return batch.sample_period(pattern, library=library)
 
 
 def rule_of(cycle: Any) -> int:

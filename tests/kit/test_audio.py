@@ -17,9 +17,8 @@ from velmora_kit.beats import TOLERANCE, fold_octaves, smooth
 pytest.importorskip("librosa")
 sf = pytest.importorskip("soundfile")
 from report import assert_close  # noqa: E402
+from sounds import RATE, clicks  # noqa: E402
 import band  # noqa: E402  (needs mido, which the test extra installs)
-
-RATE = 22050
 
 
 # -- band music ----------------------------------------------------------------------------------
@@ -206,17 +205,6 @@ def test_short_clip_warns(rendered):
     with pytest.warns(DoubtfulAudioWarning, match=r"audio samples: too short: 1\.00 s") as seen:
         TempoMap.from_audio(clip, sample_rate=rate)
     assert {w.message.reason for w in seen if isinstance(w.message, DoubtfulAudioWarning)} >= {"too short"}
-
-
-def clicks(times, seconds, rate=RATE, pitch=1000.0):
-    y = np.zeros(int(seconds * rate))
-    n = int(0.03 * rate)
-    tone = np.sin(2 * np.pi * pitch * np.arange(n) / rate) * np.exp(-np.arange(n) / (0.004 * rate))
-    for j, c in enumerate(times):
-        at = int(round(c * rate))
-        part = tone[:len(y) - at]
-        y[at:at + len(part)] += (0.9 if j % 4 == 0 else 0.45) * part
-    return y
 
 
 @pytest.mark.parametrize("case, samples, reason", [

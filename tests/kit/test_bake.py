@@ -354,14 +354,9 @@ def test_command_line_writes_what_the_functions_write(song, tmp_path):
 def test_command_line_follows_an_audio_file(tmp_path):
     sf = pytest.importorskip("soundfile")
     pytest.importorskip("librosa")
-    rate = 22050
-    y = np.zeros(int(8.5 * rate))
-    n = int(0.03 * rate)
-    tone = np.sin(2 * np.pi * 1000.0 * np.arange(n) / rate) * np.exp(-np.arange(n) / (0.004 * rate))
-    for j, c in enumerate(np.arange(17) * 0.5):          # 120 bpm clicks, every fourth louder
-        at = int(round(c * rate))
-        y[at:at + n] += (0.9 if j % 4 == 0 else 0.45) * tone[:len(y) - at]
-    sf.write(tmp_path / "clicks.wav", y, rate)
+    from sounds import RATE, clicks
+    # 120 bpm clicks, every fourth louder
+    sf.write(tmp_path / "clicks.wav", clicks(np.arange(17) * 0.5, 8.5), RATE)
     r = run_cli("--pattern", "helix", "--audio", tmp_path / "clicks.wav", "--fps", 30, "--frames", "0:240",
                 "--out", tmp_path / "clicks.json")
     assert r.returncode == 0, r.stderr
