@@ -87,7 +87,8 @@ class Track:
     """One moving thing: a pattern read through the tempo, times `scale`, plus `base` (x, y, z).
 
     `name` (default the pattern's name) names the track's columns, its glTF node and its schedule;
-    `smooth` reads between pips along the monotone cubic (True) or linearly; `library` is a
+    `smooth` reads between pips as ``sample_at(..., smooth=True)`` does (a procedural pattern by its
+    own rule, a table along the Catmull-Rom cubic through its rows) or linearly (False); `library` is a
     velmora.PatternLibrary whose names the pattern may also be.
     """
 

@@ -115,7 +115,7 @@ py::tuple sample_cycle_one(const py::buffer& cycle, double pip, int mode_, int r
     check_pip(pip);
     std::vector<double> v(c.cols);
     if (rule != nullptr) {
-        read_rule(rule->at, rule->period, c.data, pip, v.data());
+        read_rule(*rule, c.data, pip, v.data());
     } else {
         read_cycle(c.data, nullptr, Wrap(static_cast<int>(c.rows)), static_cast<int>(c.cols), pip, mode, v.data());
     }

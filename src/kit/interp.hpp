@@ -467,24 +467,14 @@ inline void read_cycle(const double* y, const double* m, const Wrap& wrap, int c
 inline void read_rule_pips(int index, const double* rows, const double* pips, std::size_t n, double* out);
 inline void slot_rule_at(int index, double p, double* out);
 
-// The index in kRules of the drum rudiment or clay_background whose rule is
-// `at`, or -1: these are read between whole pips from their slot tables, by
-// the steps of the block reader below, so that one pip reads as it does
-// among many.
-inline int slot_rule_index(velmora::Offset3 (*at)(double) noexcept) noexcept {
-    for (int k = 7; k < velmora::rules::kRuleCount; ++k) {
-        if (velmora::rules::kRules[k].at == at) return k;
-    }
-    return -1;
-}
-template <class Rule>
-inline int slot_rule_index(const Rule&) noexcept { return -1; }
-
 // A procedural rudiment read by its own rule at pip t (finite, |t| below
-// 2^62): `at` is the rule over [0, period), period a power of two. A whole t
+// 2^62): `rule` is an entry of kRules, its period a power of two. A whole t
 // returns row (its rule at the whole pip, which the cycle holds bit for bit).
-template <class Rule>
-inline void read_rule(const Rule& at, int period, const double* rows, double t, double* out) {
+// The drum rudiments and clay_background (rule 7) are read between whole pips
+// from their slot tables, by the steps of the block reader below, so that one
+// pip reads as it does among many.
+inline void read_rule(const velmora::rules::Rule& rule, const double* rows, double t, double* out) {
+    const int period = rule.period;
     const std::int64_t k = floor_pip(t);
     const double f = t - static_cast<double>(k);
     const std::int64_t r = k & static_cast<std::int64_t>(period - 1);
@@ -498,12 +488,12 @@ inline void read_rule(const Rule& at, int period, const double* rows, double t, 
     // f can round up to 1 just below a whole pip: then p is the next whole pip.
     const double p0 = static_cast<double>(r) + f;
     const double p = p0 >= static_cast<double>(period) ? p0 - static_cast<double>(period) : p0;
-    const int slotted = slot_rule_index(at);
-    if (slotted >= 0) {
-        slot_rule_at(slotted, p, out);
+    const int index = static_cast<int>(&rule - velmora::rules::kRules);
+    if (rule.strokes != nullptr || index == 7) {
+        slot_rule_at(index, p, out);
         return;
     }
-    const auto v = at(p);
+    const auto v = rule.at(p);
     out[0] = v.x;
     out[1] = v.y;
     out[2] = v.z;

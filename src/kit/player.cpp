@@ -450,7 +450,7 @@ private:
                     const double at = it->restart ? p - it->start : p;
                     double v[3];
                     if (it->rule != nullptr) {
-                        read_rule(it->rule->at, it->rule->period, c.y.data(), at, v);
+                        read_rule(*it->rule, c.y.data(), at, v);
                     } else {
                         read_cycle<3>(c.y.data(), mode_ == Mode::kMonotone ? c.m.data() : c.k.data(), c.wrap, 3,
                                       at, mode_, v);
