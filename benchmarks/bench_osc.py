@@ -13,26 +13,17 @@ Run after `pip install ".[numpy,osc,midi]"` (or with PYTHONPATH at a build's src
 import argparse
 import socket
 import statistics
-import time
 
 import mido
 import numpy as np
 from pythonosc.udp_client import SimpleUDPClient
 
-from interleave import best_of_interleaved
-from velmora_kit import Player, TempoMap, patterns
+from interleave import best_of_interleaved, per_call
+from velmora_kit import Player, TempoMap, list_patterns
 from velmora_kit.midiclock import MidiClock
 from velmora_kit.osc import Streamer
 
 NAME = "beat_house_classic_orbit"
-
-
-def per_call(fn, args):
-    """ns per call of fn(a) for a in args (loop included)."""
-    t = time.perf_counter()
-    for a in args:
-        fn(a)
-    return (time.perf_counter() - t) / len(args) * 1e9
 
 
 def followed_clock(rng, bpm=120.0, beats=4):
@@ -81,7 +72,7 @@ def main():
     m = statistics.median(feeds)
     print(f"  {'MidiClock.feed(clock message, t)':36s} {m:7.0f} ns ({min(feeds):.0f} to {max(feeds):.0f})")
 
-    names = [p.name for p in patterns()][:100]
+    names = [p.name for p in list_patterns()][:100]
     sink = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)   # bound, never read: sends go nowhere slow
     sink.bind(("127.0.0.1", 0))
     client = SimpleUDPClient("127.0.0.1", sink.getsockname()[1])

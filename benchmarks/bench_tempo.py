@@ -16,23 +16,14 @@ Run after `pip install ".[numpy,midi]"` (or with PYTHONPATH at a build's src/pyt
 import argparse
 import io
 import statistics
-import time
 
 import numpy as np
 
 import velmora
-from interleave import best_of_interleaved
+from interleave import best_of_interleaved, per_call
 from velmora_kit import Player, TempoMap, TempoPoint
 
 NAME = "beat_house_classic_orbit"
-
-
-def per_call(fn, args):
-    """ns per call of fn(a) for a in args (loop included)."""
-    t = time.perf_counter()
-    for a in args:
-        fn(a)
-    return (time.perf_counter() - t) / len(args) * 1e9
 
 
 def segments(m):

@@ -1,4 +1,5 @@
-"""Timing shared by the benchmarks: whole calls run in interleaved rounds, best of each."""
+"""Timing shared by the benchmarks: whole calls run in interleaved rounds, best of each, and the
+cost of one call over many."""
 import time
 
 
@@ -11,3 +12,11 @@ def best_of_interleaved(cases, runs):
             fn()
             times[label].append(time.perf_counter() - t)
     return {label: min(ts) for label, ts in times.items()}
+
+
+def per_call(fn, args):
+    """ns per call of fn(a) for a in args (loop included)."""
+    t = time.perf_counter()
+    for a in args:
+        fn(a)
+    return (time.perf_counter() - t) / len(args) * 1e9

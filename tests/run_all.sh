@@ -92,10 +92,12 @@ limit 1800 bash tests/run_package.sh check
 step "Kit: stub check, typed examples, kit tests, gallery in a browser"
 limit 900 bash tests/run_kit.sh
 
-step "Benchmarks: smoke run of the tempo, player, rule and import figures (each case once, small sizes)"
+step "Benchmarks: smoke run of the tempo, player, rule, bake, OSC and import figures (each case once, small sizes)"
 limit 300 python3 benchmarks/bench_tempo.py --smoke
 limit 300 python3 benchmarks/bench_player.py --smoke
 limit 300 python3 benchmarks/bench_rules.py --smoke
+limit 300 python3 benchmarks/bench_bake.py --frames 1000 --tracks 10 --runs 1 >/dev/null
+limit 300 python3 benchmarks/bench_osc.py --calls 2000 --rounds 2 --frames 20 >/dev/null
 # A check that it runs, not of the figure: a loaded machine may take longer than the 8 ms measured.
 limit 300 python3 benchmarks/bench_import.py --runs 3 --limit-ms 1000
 
