@@ -192,6 +192,7 @@ inline std::vector<double> cubic_table3(const double* y, int rows) {
 }
 
 typedef double Lanes4 __attribute__((vector_size(32)));
+typedef double Lanes8 __attribute__((vector_size(64)));
 
 // One pip of a three-column table in the cubic mode (k from cubic_table3).
 __attribute__((always_inline)) inline void read_cubic3_one(const double* y, const double* k, const Wrap& wrap,
@@ -597,13 +598,56 @@ struct RuleBlock {
     double row[kRuleBlock];  // the whole pip's row, or -1
     std::int32_t slot[kRuleBlock];
     double x[kRuleBlock], y[kRuleBlock], z[kRuleBlock];
+    bool any_whole;  // whether some pip is whole (has a row)
 };
 
-// Pass 1: p = floor(t) mod period + the fraction, as read_rule forms it.
+// floor(t): std::floor for one double; for a vector of them, lane by lane by
+// adding and taking off 2^52 with t's sign (which rounds t to the nearest
+// whole number, for |t| < 2^52), one less where that is above t, and t itself
+// from 2^52 on (where every double is whole). Plain arithmetic and selects,
+// so that it becomes vector instructions in whichever build inlines it.
+// (floor(-0.0) comes out +0.0 there; the places below are the same from either.)
+__attribute__((always_inline)) inline double floor_lanes(double t) { return std::floor(t); }
+
+template <class V>
+__attribute__((always_inline)) inline V floor_lanes(V t) {
+    const V zero = V{} * 0.0, one = V{} + 1.0, big = V{} + 4503599627370496.0;
+    const V c = t < zero ? -big : big;
+    const V n = (t + c) - c;
+    const V down = n > t ? n - one : n;
+    const V size = t < zero ? -t : t;
+    return size < big ? down : t;
+}
+
+// Pass 1: p = floor(t) mod period + the fraction, as read_rule forms it, V
+// (a double, or a vector of them) pips at a time; the block's tail one by one.
+template <class V>
 __attribute__((always_inline)) inline void rule_places(double period, const double* pips, std::size_t m,
                                                        RuleBlock& b) {
+    constexpr std::size_t L = sizeof(V) / sizeof(double);
     const double per = 1.0 / period;
-    for (std::size_t j = 0; j < m; ++j) {
+    std::size_t j = 0;
+    bool whole_seen = false;
+    if constexpr (L > 1) {
+        const V per_v = V{} + per, period_v = V{} + period, zero = V{} * 0.0, none = V{} - 1.0;
+        V seen = zero;
+        for (; j + L <= m; j += L) {
+            V t;
+            __builtin_memcpy(&t, pips + j, sizeof t);
+            const V whole = floor_lanes<V>(t);
+            const V f = t - whole;
+            const V r = whole - period_v * floor_lanes<V>(whole * per_v);
+            const V p0 = r + f;
+            const V p1 = p0 - period_v;
+            const V p = p0 >= period_v ? p1 : p0;
+            const V row = f == zero ? r : none;
+            seen = f == zero ? none : seen;
+            __builtin_memcpy(b.p + j, &p, sizeof p);
+            __builtin_memcpy(b.row + j, &row, sizeof row);
+        }
+        for (std::size_t k = 0; k < L; ++k) whole_seen |= seen[k] != 0.0;
+    }
+    for (; j < m; ++j) {
         const double t = pips[j];
         const double whole = std::floor(t);
         const double f = t - whole;
@@ -612,7 +656,9 @@ __attribute__((always_inline)) inline void rule_places(double period, const doub
         const double p1 = p0 - period;
         b.p[j] = p0 >= period ? p1 : p0;
         b.row[j] = f == 0.0 ? r : -1.0;
+        whole_seen |= f == 0.0;
     }
+    b.any_whole = whole_seen;
 }
 
 // Pass 2 for a rule without strokes: `at` is a constant the compiler inlines.
@@ -634,7 +680,6 @@ __attribute__((always_inline)) inline void rule_values(std::size_t m, RuleBlock&
 // Pass 2 for a drum rudiment, a vector of V (four or eight lanes) pips at a
 // time, or one pip (V = double) in the build for processors without AVX2. The block's tail is filled up to a whole vector with place 0, whose
 // values are never written out.
-typedef double Lanes8 __attribute__((vector_size(64)));
 
 // The four numbers of a stroke record for four pips, one pip per lane: the
 // records' rows transposed.
@@ -769,6 +814,7 @@ __attribute__((always_inline)) inline void rule_out(const double* rows, std::siz
         out[3 * j + 1] = b.y[j];
         out[3 * j + 2] = b.z[j];
     }
+    if (!b.any_whole) return;
     for (std::size_t j = 0; j < m; ++j) {
         if (b.row[j] >= 0.0) {
             const double* src = rows + 3 * static_cast<std::size_t>(b.row[j]);
@@ -779,13 +825,13 @@ __attribute__((always_inline)) inline void rule_out(const double* rows, std::siz
     }
 }
 
-template <velmora::Offset3 (*at)(double) noexcept>
+template <class V, velmora::Offset3 (*at)(double) noexcept>
 __attribute__((always_inline)) inline void rule_pips(double period, const double* rows, const double* pips,
                                                      std::size_t n, double* out) {
     RuleBlock b;
     for (std::size_t start = 0; start < n; start += kRuleBlock) {
         const std::size_t m = n - start < kRuleBlock ? n - start : kRuleBlock;
-        rule_places(period, pips + start, m, b);
+        rule_places<V>(period, pips + start, m, b);
         rule_values<at>(m, b);
         rule_out(rows, m, b, out + 3 * start);
     }
@@ -797,7 +843,7 @@ __attribute__((always_inline)) inline void stroke_pips(const StrokeSlots& k, con
     RuleBlock b;
     for (std::size_t start = 0; start < n; start += kRuleBlock) {
         const std::size_t m = n - start < kRuleBlock ? n - start : kRuleBlock;
-        rule_places(static_cast<double>(k.period), pips + start, m, b);
+        rule_places<V>(static_cast<double>(k.period), pips + start, m, b);
         stroke_values<V>(k, m, b);
         rule_out(rows, m, b, out + 3 * start);
     }
@@ -809,7 +855,7 @@ __attribute__((always_inline)) inline void clay_pips(const ClaySlots& k, const d
     RuleBlock b;
     for (std::size_t start = 0; start < n; start += kRuleBlock) {
         const std::size_t m = n - start < kRuleBlock ? n - start : kRuleBlock;
-        rule_places(static_cast<double>(velmora::rules::kClayPeriod), pips + start, m, b);
+        rule_places<V>(static_cast<double>(velmora::rules::kClayPeriod), pips + start, m, b);
         clay_values<V>(k, m, b);
         rule_out(rows, m, b, out + 3 * start);
     }
@@ -817,12 +863,12 @@ __attribute__((always_inline)) inline void clay_pips(const ClaySlots& k, const d
 
 // The rule kRules[index] at n pips (finite, in the 32-bit range) of the cycle
 // `rows` (its whole pips): out[3 k ..] = read_rule at pips[k].
-template <int I>
+template <int I, class V>
 __attribute__((always_inline)) inline void motion_pips(const double* rows, const double* pips, std::size_t n,
                                                        double* out) {
     constexpr velmora::rules::Rule rule = velmora::rules::kRules[I];
     static_assert(rule.stroke_count == 0, "a drum rudiment is rendered from its strokes");
-    rule_pips<rule.at>(static_cast<double>(rule.period), rows, pips, n, out);
+    rule_pips<V, rule.at>(static_cast<double>(rule.period), rows, pips, n, out);
 }
 
 // The clay keyframes' cubics, built on first use.
@@ -839,13 +885,13 @@ static_assert(same_name(velmora::rules::kRules[7].name, "clay_background"),
 
 #define VELMORA_KIT_RULE_PIPS_BODY                                                                        \
     switch (index) {                                                                                      \
-        case 0: return motion_pips<0>(rows, pips, n, out);                                                \
-        case 1: return motion_pips<1>(rows, pips, n, out);                                                \
-        case 2: return motion_pips<2>(rows, pips, n, out);                                                \
-        case 3: return motion_pips<3>(rows, pips, n, out);                                                \
-        case 4: return motion_pips<4>(rows, pips, n, out);                                                \
-        case 5: return motion_pips<5>(rows, pips, n, out);                                                \
-        case 6: return motion_pips<6>(rows, pips, n, out);                                                \
+        case 0: return motion_pips<0, VELMORA_KIT_LANES>(rows, pips, n, out);                                          \
+        case 1: return motion_pips<1, VELMORA_KIT_LANES>(rows, pips, n, out);                                          \
+        case 2: return motion_pips<2, VELMORA_KIT_LANES>(rows, pips, n, out);                                          \
+        case 3: return motion_pips<3, VELMORA_KIT_LANES>(rows, pips, n, out);                                          \
+        case 4: return motion_pips<4, VELMORA_KIT_LANES>(rows, pips, n, out);                                          \
+        case 5: return motion_pips<5, VELMORA_KIT_LANES>(rows, pips, n, out);                                          \
+        case 6: return motion_pips<6, VELMORA_KIT_LANES>(rows, pips, n, out);                                          \
         case 7: return clay_pips<VELMORA_KIT_LANES>(clay_slots(), rows, pips, n, out);                    \
         default: return stroke_pips<VELMORA_KIT_LANES>(*strokes, rows, pips, n, out);                                 \
     }
@@ -936,10 +982,9 @@ inline void read_rule_pips(int index, const double* rows, const double* pips, st
     const StrokeSlots* strokes = stroke_slots(index);
 #ifdef VELMORA_KIT_RULE_PIPS_X86
     const int lanes = rule_lanes();
-    // Eight lanes pay for the drum rudiments' explicit vectors; the clay
-    // cubics and the compiler's own vectors of the motion rules run as fast
-    // or faster in the AVX2 build.
-    if (lanes == 2 && strokes) return rule_pips_avx512(index, strokes, rows, pips, n, out);
+    // Eight lanes pay for every rule: the drum rudiments' explicit vectors,
+    // the clay cubics, and the compiler's own vectors of the motion rules.
+    if (lanes == 2) return rule_pips_avx512(index, strokes, rows, pips, n, out);
     if (lanes >= 1) return rule_pips_avx2(index, strokes, rows, pips, n, out);
 #endif
     rule_pips_default(index, strokes, rows, pips, n, out);

@@ -390,13 +390,8 @@ public:
         for (std::size_t first = 0; first < s.count; first += kBlock) {
             const std::size_t n = std::min(kBlock, s.count - first);
             const double* t = s.data + first;
-            if (map_ && map_->size() == 1) {
-                map_->pips(t, pips, n);  // one held tempo: the same expression, in vector registers
-            } else if (map_) {
-                const TempoCore& map = *map_;
-                std::size_t hint = hint_;
-                for (std::size_t k = 0; k < n; ++k) pips[k] = map.pips(t[k], hint);
-                hint_ = hint;
+            if (map_) {
+                map_->pips(t, pips, n, hint_);  // a segment's run of times at a time, in vector registers
             } else {
                 held_block(t, n, start_seconds_, bpm_, pips);
             }

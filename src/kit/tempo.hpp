@@ -62,6 +62,26 @@ VELMORA_KIT_WIDE inline void held_seconds(const double* q, double* out, std::siz
     for (std::size_t k = 0; k < n; ++k) out[k] = t0 + (q[k] - p0) * 60.0 / (b0 * 64.0);
 }
 
+// One segment over many times, all of them at or after its start: pips_in's
+// expressions lane by lane (k_ >= 0 from the start, k_ < 0 from the end).
+VELMORA_KIT_WIDE inline void rising_pips(const double* s, double* out, std::size_t n, double t0, double p0, double b0,
+                                         double k0, double pe) {
+    for (std::size_t j = 0; j < n; ++j) {
+        const double dt = s[j] - t0;
+        const double v = p0 + (dt * b0 + 0.5 * k0 * dt * dt) * 64.0 / 60.0;
+        out[j] = pe < v ? pe : v;
+    }
+}
+
+VELMORA_KIT_WIDE inline void falling_pips(const double* s, double* out, std::size_t n, double te, double p0, double be,
+                                          double k0, double pe) {
+    for (std::size_t j = 0; j < n; ++j) {
+        const double u = te - s[j];
+        const double v = pe - (u * be - 0.5 * k0 * u * u) * 64.0 / 60.0;
+        out[j] = p0 > v ? p0 : v;
+    }
+}
+
 struct BarBeat {
     std::int64_t bar;
     double beat;
@@ -117,12 +137,42 @@ public:
 
     // out[k] = pips(s[k]) for sorted or unsorted times.
     void pips(const double* s, double* out, std::size_t n) const {
+        std::size_t hint = 0;
+        pips(s, out, n, hint);
+    }
+
+    // The same from segment `hint`, which becomes that of the last time. Times
+    // in order fall into runs within one segment, each evaluated in one loop;
+    // a short run (times out of order) goes time by time.
+    void pips(const double* s, double* out, std::size_t n, std::size_t& hint) const {
         if (single_) {
             held_pips(s, out, n, t_[0], p_[0], b_[0]);
             return;
         }
-        std::size_t hint = 0;
-        for (std::size_t k = 0; k < n; ++k) out[k] = pips(s[k], hint);
+        constexpr std::size_t kShortRun = 8;
+        std::size_t k = 0;
+        while (k < n) {
+            const std::size_t i = segment_near(t_, hint, s[k]);
+            const double lo = t_[i], hi = te_[i];
+            std::size_t e = k + 1;
+            // Before the first segment its tempo holds, by another expression: such times run alone.
+            if (s[k] >= lo) {
+                while (e + 4 <= n && ((s[e] >= lo) & (s[e] < hi) & (s[e + 1] >= lo) & (s[e + 1] < hi) &
+                                      (s[e + 2] >= lo) & (s[e + 2] < hi) & (s[e + 3] >= lo) & (s[e + 3] < hi))) {
+                    e += 4;
+                }
+                while (e < n && s[e] >= lo && s[e] < hi) ++e;
+            }
+            if (e - k < kShortRun) {
+                for (std::size_t j = k; j < e; ++j) out[j] = pips_in(i, s[j]);
+            } else if (k_[i] < 0) {
+                falling_pips(s + k, out + k, e - k, te_[i], p_[i], be_[i], k_[i], pe_[i]);
+            } else {
+                rising_pips(s + k, out + k, e - k, t_[i], p_[i], b_[i], k_[i], pe_[i]);
+            }
+            hint = i;
+            k = e;
+        }
     }
 
     // out[k] = seconds(q[k]).

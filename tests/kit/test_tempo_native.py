@@ -62,7 +62,11 @@ def test_native_conversions_are_the_closed_forms_to_the_bit(label, points, meter
     m, ref = both(points, meters, anchor)
     r = np.random.default_rng(len(label))
     s = probe_times(m, r)
+    # times in order fall into long runs within a segment, read a run at a time
+    edges = np.array([q.seconds for q in m.points])
+    ordered = np.sort(np.concatenate([s, np.linspace(edges[0] - 5.0, edges[-1] + 5.0, 20000)]))
     checks = [("pips of an array", m.pips(s), ref.pips(s)),
+              ("pips of times in order", m.pips(ordered), ref.pips(ordered)),
               ("bpm of an array", m.bpm(s), ref.bpm(s))]
     p = np.concatenate([ref.pips(s), r.uniform(-3e6, 3e6, 2000)])
     checks.append(("seconds of an array", m.seconds(p), ref.seconds(p)))
