@@ -35,6 +35,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+#include <immintrin.h>
+#endif
+
 #include "../core/rudiment_rules.hpp"
 
 namespace velmora_kit {
@@ -222,7 +226,23 @@ __attribute__((always_inline)) inline void read_cubic3_one(const double* y, cons
 }
 
 typedef std::int32_t Rows4 __attribute__((vector_size(16)));
+typedef std::int32_t Rows8 __attribute__((vector_size(32)));
 typedef std::int64_t Mask4Lanes __attribute__((vector_size(32)));
+typedef std::int64_t Mask8Lanes __attribute__((vector_size(64)));
+
+// The vectors of rows and of masks as wide as a vector of doubles V.
+template <class V>
+struct LanesOf;
+template <>
+struct LanesOf<Lanes4> {
+    typedef Rows4 Rows;
+    typedef Mask4Lanes Mask;
+};
+template <>
+struct LanesOf<Lanes8> {
+    typedef Rows8 Rows;
+    typedef Mask8Lanes Mask;
+};
 
 // The row of a whole k (a double) as places_small finds it.
 inline double row_small(double k, double n, double inv) {
@@ -233,29 +253,33 @@ inline double row_small(double k, double n, double inv) {
 }
 
 // Rows and fractions of m pips that all lie strictly within (-2^31, 2^31),
-// in doubles and without a branch, four pips to a vector: floor(t) by
+// in doubles and without a branch, a vector of V pips at a time: floor(t) by
 // truncation corrected, then its row k - n q with q = trunc(k * (1 / n)). That q is exact except where k / n is a whole number
 // (the fraction of any other k / n is at least 1 / n, far above the product's
 // rounding error for |k| < 2^31, n < 2^16); there q can miss by one and the
 // remainder comes out as -n or n, so it is brought into [0, n) by two selects.
 // Every step is exact: the rows are those of Wrap::row, the fractions t - floor(t).
-inline void places_small(const double* __restrict pips, std::size_t m, double n, double inv,
-                         std::int32_t* __restrict rows, double* __restrict fractions) {
-    const Lanes4 one = {1.0, 1.0, 1.0, 1.0}, zero = {0.0, 0.0, 0.0, 0.0};
-    const Lanes4 n4 = {n, n, n, n}, inv4 = {inv, inv, inv, inv};
+template <class V>
+__attribute__((always_inline)) inline void places_small(const double* __restrict pips, std::size_t m, double n,
+                                                        double inv, std::int32_t* __restrict rows,
+                                                        double* __restrict fractions) {
+    typedef typename LanesOf<V>::Rows R;
+    constexpr std::size_t L = sizeof(V) / sizeof(double);
+    const V one = V{} + 1.0, zero = V{} * 0.0;
+    const V nv = V{} + n, invv = V{} + inv;
     std::size_t j = 0;
-    for (; j + 4 <= m; j += 4) {
-        Lanes4 t;
+    for (; j + L <= m; j += L) {
+        V t;
         __builtin_memcpy(&t, pips + j, sizeof t);
-        const Lanes4 cut = __builtin_convertvector(__builtin_convertvector(t, Rows4), Lanes4);
-        const Lanes4 k = cut > t ? cut - one : cut;
-        const Lanes4 f = t - k;
+        const V cut = __builtin_convertvector(__builtin_convertvector(t, R), V);
+        const V k = cut > t ? cut - one : cut;
+        const V f = t - k;
         __builtin_memcpy(fractions + j, &f, sizeof f);
-        const Lanes4 q = __builtin_convertvector(__builtin_convertvector(k * inv4, Rows4), Lanes4);
-        const Lanes4 r0 = k - n4 * q;
-        const Lanes4 r1 = r0 < zero ? r0 + n4 : r0;
-        const Lanes4 r = r1 >= n4 ? r1 - n4 : r1;
-        const Rows4 i = __builtin_convertvector(r, Rows4);
+        const V q = __builtin_convertvector(__builtin_convertvector(k * invv, R), V);
+        const V r0 = k - nv * q;
+        const V r1 = r0 < zero ? r0 + nv : r0;
+        const V r = r1 >= nv ? r1 - nv : r1;
+        const R i = __builtin_convertvector(r, R);
         __builtin_memcpy(rows + j, &i, sizeof i);
     }
     for (; j < m; ++j) {
@@ -268,20 +292,120 @@ inline void places_small(const double* __restrict pips, std::size_t m, double n,
 }
 
 // Whether every pip lies strictly within (-2^31, 2^31) (NaN does not).
-inline bool all_small(const double* __restrict pips, std::size_t m) {
-    const Lanes4 lo = {-2147483648.0, -2147483648.0, -2147483648.0, -2147483648.0};
-    const Lanes4 hi = {2147483648.0, 2147483648.0, 2147483648.0, 2147483648.0};
-    Mask4Lanes ok = {-1, -1, -1, -1};
+template <class V>
+__attribute__((always_inline)) inline bool all_small(const double* __restrict pips, std::size_t m) {
+    typedef typename LanesOf<V>::Mask M;
+    constexpr std::size_t L = sizeof(V) / sizeof(double);
+    const V lo = V{} - 2147483648.0, hi = V{} + 2147483648.0;
+    M ok = M{} - 1;
     std::size_t j = 0;
-    for (; j + 4 <= m; j += 4) {
-        Lanes4 t;
+    for (; j + L <= m; j += L) {
+        V t;
         __builtin_memcpy(&t, pips + j, sizeof t);
         ok &= (t > lo) & (t < hi);
     }
-    bool all = (ok[0] & ok[1] & ok[2] & ok[3]) != 0;
+    bool all = true;
+    for (std::size_t a = 0; a < L; ++a) all &= ok[a] != 0;
     for (; j < m; ++j) all &= (pips[j] > -2147483648.0) & (pips[j] < 2147483648.0);
     return all;
 }
+
+// The widest of the block readers' builds that the processor runs (the
+// rules' below and the tables' eight-lane cubic): 2 for AVX-512, 1 for AVX2,
+// 0 for neither. VELMORA_KIT_RULE_LANES=avx2 or =scalar in the environment
+// (read once) holds it to a narrower one, so that each build can be measured
+// and checked on one machine; every build gives the same values bit for bit
+// (the same operations lane by lane, never fused).
+inline int rule_lanes() {
+    static const int lanes = [] {
+        int widest = 0;
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+        widest = __builtin_cpu_supports("avx512f") ? 2 : (__builtin_cpu_supports("avx2") ? 1 : 0);
+#endif
+        const char* held = std::getenv("VELMORA_KIT_RULE_LANES");
+        const int at_most = held == nullptr ? 2 : (std::strcmp(held, "avx2") == 0 ? 1 : (std::strcmp(held, "scalar") == 0 ? 0 : 2));
+        return std::min(widest, at_most);
+    }();
+    return lanes;
+}
+
+// One pip of a three-column table in the cubic mode at row i and fraction f
+// (from places_small): the row where f is 0, else the cubic's four lanes,
+// the fourth stored over the next pip's first value.
+__attribute__((always_inline)) inline void cubic3_pip(const double* y, const double* k, std::int32_t i, double f,
+                                                      double* dst) {
+    if (f == 0.0) {
+        const double* r0 = y + 3 * static_cast<std::size_t>(i);
+        dst[0] = r0[0];
+        dst[1] = r0[1];
+        dst[2] = r0[2];
+        return;
+    }
+    const double* q = k + kCubic3 * static_cast<std::size_t>(i);
+    Lanes4 a, b, c, d;
+    __builtin_memcpy(&a, q, sizeof a);
+    __builtin_memcpy(&b, q + 4, sizeof b);
+    __builtin_memcpy(&c, q + 8, sizeof c);
+    __builtin_memcpy(&d, q + 12, sizeof d);
+    const Lanes4 ft = {f, f, f, f};
+    const Lanes4 half = {0.5, 0.5, 0.5, 0.5};
+    const Lanes4 lo = {-1.0, -1.0, -1.0, -1.0}, hi = {1.0, 1.0, 1.0, 1.0};
+    const Lanes4 v = half * (a + b * ft + c * ft * ft + d * ft * ft * ft);
+    const Lanes4 up = v < lo ? lo : v;
+    const Lanes4 value = up > hi ? hi : up;
+    __builtin_memcpy(dst, &value, sizeof value);
+}
+
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+#define VELMORA_KIT_TABLE_X86 1
+// GCC 12 takes the unset upper lanes that some AVX-512 intrinsics start from
+// for uninitialised variables; every lane used here is written.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// The cubic reading of the first `wide` pips of a block (rows and fractions
+// found), two pips to a vector of eight lanes: each pip's four lanes as in
+// cubic3_pip, the same operations in the same order, and the limits as the
+// maximum with -1, then the minimum with 1 (which are those selects, lane by
+// lane). A pair holding a whole pip goes pip by pip. Returns the pips read,
+// an even number; the last, if `wide` is odd, is left to the caller.
+__attribute__((target("avx512f"))) inline std::size_t cubic3_pairs(const double* __restrict y,
+                                                                   const double* __restrict k,
+                                                                   const std::int32_t* __restrict rows,
+                                                                   const double* __restrict fractions,
+                                                                   std::size_t wide, double* __restrict out) {
+    const __m512d half = _mm512_set1_pd(0.5), lo = _mm512_set1_pd(-1.0), hi = _mm512_set1_pd(1.0);
+    std::size_t j = 0;
+    for (; j + 2 <= wide; j += 2) {
+        const double f0 = fractions[j], f1 = fractions[j + 1];
+        double* dst = out + 3 * j;
+        if ((f0 == 0.0) | (f1 == 0.0)) {
+            cubic3_pip(y, k, rows[j], f0, dst);
+            cubic3_pip(y, k, rows[j + 1], f1, dst + 3);
+            continue;
+        }
+        const double* q0 = k + kCubic3 * static_cast<std::size_t>(rows[j]);
+        const double* q1 = k + kCubic3 * static_cast<std::size_t>(rows[j + 1]);
+        const __m512d a = _mm512_mask_broadcast_f64x4(_mm512_castpd256_pd512(_mm256_loadu_pd(q0)), 0xf0, _mm256_loadu_pd(q1));
+        const __m512d b = _mm512_mask_broadcast_f64x4(_mm512_castpd256_pd512(_mm256_loadu_pd(q0 + 4)), 0xf0, _mm256_loadu_pd(q1 + 4));
+        const __m512d c = _mm512_mask_broadcast_f64x4(_mm512_castpd256_pd512(_mm256_loadu_pd(q0 + 8)), 0xf0, _mm256_loadu_pd(q1 + 8));
+        const __m512d d = _mm512_mask_broadcast_f64x4(_mm512_castpd256_pd512(_mm256_loadu_pd(q0 + 12)), 0xf0, _mm256_loadu_pd(q1 + 12));
+        const __m512d ft = _mm512_mask_broadcastsd_pd(_mm512_set1_pd(f0), 0xf0, _mm_set_sd(f1));
+        // half * (a + b f + c f f + d f f f), left to right
+        __m512d v = _mm512_add_pd(a, _mm512_mul_pd(b, ft));
+        v = _mm512_add_pd(v, _mm512_mul_pd(_mm512_mul_pd(c, ft), ft));
+        v = _mm512_add_pd(v, _mm512_mul_pd(_mm512_mul_pd(_mm512_mul_pd(d, ft), ft), ft));
+        v = _mm512_min_pd(hi, _mm512_max_pd(lo, _mm512_mul_pd(half, v)));
+        _mm256_storeu_pd(dst, _mm512_castpd512_pd256(v));
+        _mm256_storeu_pd(dst + 3, _mm512_extractf64x4_pd(v, 1));
+    }
+    return j;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
 
 // The cubic (with k, from cubic_table3) or linear (k null) reading of n pips
 // of a three-column table: read_cycle's values in loops free of calls, built
@@ -293,11 +417,10 @@ inline bool all_small(const double* __restrict pips, std::size_t m) {
 // lanes from the curve through the limits, and the vector's fourth lane is
 // stored over the next pip's first value, written next (the last pip of all
 // stores its three).
-#if defined(__x86_64__) && defined(__linux__) && (defined(__clang__) || defined(__GNUC__))
-__attribute__((target_clones("avx", "default")))
-#endif
-inline void read_table3(const double* __restrict y, const double* __restrict k, const Wrap& wrap,
-                        const double* __restrict pips, std::size_t n, double* __restrict out) {
+template <class V>
+__attribute__((always_inline)) inline void table3_blocks(const double* __restrict y, const double* __restrict k,
+                                                         const Wrap& wrap, const double* __restrict pips,
+                                                         std::size_t n, double* __restrict out) {
     constexpr std::size_t kBlock = 128;
     std::int32_t rows[kBlock];
     double fractions[kBlock];
@@ -306,8 +429,8 @@ inline void read_table3(const double* __restrict y, const double* __restrict k, 
     const double inv = 1.0 / period;
     for (std::size_t start = 0; start < n; start += kBlock) {
         const std::size_t m = n - start < kBlock ? n - start : kBlock;
-        if (all_small(pips + start, m)) {
-            places_small(pips + start, m, period, inv, rows, fractions);
+        if (all_small<Lanes4>(pips + start, m)) {
+            places_small<Lanes4>(pips + start, m, period, inv, rows, fractions);
         } else {
             for (std::size_t j = 0; j < m; ++j) {
                 const double t = pips[start + j];
@@ -317,32 +440,13 @@ inline void read_table3(const double* __restrict y, const double* __restrict k, 
             }
         }
         if (k != nullptr) {
-            const Lanes4 half = {0.5, 0.5, 0.5, 0.5};
-            const Lanes4 lo = {-1.0, -1.0, -1.0, -1.0}, hi = {1.0, 1.0, 1.0, 1.0};
             // The last pip of all is stored three values wide, after the loop.
             const std::size_t wide = start + m == n ? m - 1 : m;
-            for (std::size_t j = 0; j < wide; ++j) {
-                const double f = fractions[j];
-                if (f == 0.0) {
-                    const double* r0 = y + 3 * static_cast<std::size_t>(rows[j]);
-                    double* dst = out + 3 * (start + j);
-                    dst[0] = r0[0];
-                    dst[1] = r0[1];
-                    dst[2] = r0[2];
-                    continue;
-                }
-                const double* q = k + kCubic3 * static_cast<std::size_t>(rows[j]);
-                Lanes4 a, b, c, d;
-                __builtin_memcpy(&a, q, sizeof a);
-                __builtin_memcpy(&b, q + 4, sizeof b);
-                __builtin_memcpy(&c, q + 8, sizeof c);
-                __builtin_memcpy(&d, q + 12, sizeof d);
-                const Lanes4 ft = {f, f, f, f};
-                const Lanes4 v = half * (a + b * ft + c * ft * ft + d * ft * ft * ft);
-                const Lanes4 up = v < lo ? lo : v;
-                const Lanes4 value = up > hi ? hi : up;
-                __builtin_memcpy(out + 3 * (start + j), &value, sizeof value);
-            }
+            std::size_t j = 0;
+#ifdef VELMORA_KIT_TABLE_X86
+            if constexpr (sizeof(V) == sizeof(Lanes8)) j = cubic3_pairs(y, k, rows, fractions, wide, out + 3 * start);
+#endif
+            for (; j < wide; ++j) cubic3_pip(y, k, rows[j], fractions[j], out + 3 * (start + j));
             if (wide < m) read_cubic3_one(y, k, wrap, pips[n - 1], out + 3 * (n - 1));
             continue;
         }
@@ -363,6 +467,27 @@ inline void read_table3(const double* __restrict y, const double* __restrict k, 
             dst[2] = linear(r0[2], r1[2], f);
         }
     }
+}
+
+#ifdef VELMORA_KIT_TABLE_X86
+// The cubic reading with eight lanes: the rows and fractions eight pips to a
+// vector, the curves two pips to one.
+__attribute__((target("avx512f"))) inline void read_cubic3_wide(const double* __restrict y, const double* __restrict k,
+                                                                const Wrap& wrap, const double* __restrict pips,
+                                                                std::size_t n, double* __restrict out) {
+    table3_blocks<Lanes8>(y, k, wrap, pips, n, out);
+}
+#endif
+
+#if defined(__x86_64__) && defined(__linux__) && (defined(__clang__) || defined(__GNUC__))
+__attribute__((target_clones("avx", "default")))
+#endif
+inline void read_table3(const double* __restrict y, const double* __restrict k, const Wrap& wrap,
+                        const double* __restrict pips, std::size_t n, double* __restrict out) {
+#ifdef VELMORA_KIT_TABLE_X86
+    if (k != nullptr && rule_lanes() == 2) return read_cubic3_wide(y, k, wrap, pips, n, out);
+#endif
+    table3_blocks<Lanes4>(y, k, wrap, pips, n, out);
 }
 
 // A looping table with its monotone tangents or its cubic's coefficients
@@ -957,24 +1082,6 @@ inline void slot_rule_at(int index, double p, double* out) {
         stroke_lanes<double>(*stroke_slots(index), p, &slot, out[0], out[1]);
     }
     out[2] = 0.0;
-}
-
-// The widest of the block reader's builds that the processor runs: 2 for
-// AVX-512, 1 for AVX2, 0 for neither. VELMORA_KIT_RULE_LANES=avx2 or =scalar
-// in the environment (read once) holds it to a narrower one, so that each
-// build can be measured and checked on one machine; every build gives the
-// same values bit for bit (the same operations lane by lane, never fused).
-inline int rule_lanes() {
-    static const int lanes = [] {
-        int widest = 0;
-#ifdef VELMORA_KIT_RULE_PIPS_X86
-        widest = __builtin_cpu_supports("avx512f") ? 2 : (__builtin_cpu_supports("avx2") ? 1 : 0);
-#endif
-        const char* held = std::getenv("VELMORA_KIT_RULE_LANES");
-        const int at_most = held == nullptr ? 2 : (std::strcmp(held, "avx2") == 0 ? 1 : (std::strcmp(held, "scalar") == 0 ? 0 : 2));
-        return std::min(widest, at_most);
-    }();
-    return lanes;
 }
 
 // The procedural rudiment kRules[index] read at n pips, as read_rule reads each.

@@ -20,7 +20,10 @@
 // sums, then the sums limited. Each frame sees the same operations in the same
 // order as a single frame's mix, so the two agree bit for bit; a voice that
 // adds nothing to a frame (weight 0, or covered there) leaves that frame's sum
-// as it was through a select, not a branch.
+// as it was through a select, not a branch. A voice of weight 1 throughout
+// the block (its fade over before the block's lowest pip) skips its weights,
+// the first share written starts the sums instead of clearing them first, and
+// a share known to be the block's last is limited straight into the output.
 //
 // With a constant clock the mixer also turns clock seconds into pips itself:
 //   pips = (seconds - start_seconds) * bpm * 64 / 60, left to right,
@@ -58,6 +61,13 @@ struct Voice {
     double start = 0.0;
     double blend = 0.0;
     bool restart = false;
+
+    // Whether the weight is 1 at every pip from p on: p - start and its
+    // quotient by blend only grow with p.
+    bool whole_from(double p) const {
+        if (p < start) return false;
+        return !(blend > 0.0) || (p - start) / blend >= 1.0;
+    }
 
     double weight(double p) const {
         if (p < start) return 0.0;
@@ -195,6 +205,22 @@ VELMORA_MIX_WIDE Reach block_weights(const double* __restrict p, std::size_t n, 
     return all_full ? Reach::kFull : (any_open ? Reach::kSome : Reach::kNone);
 }
 
+// The lowest of n pips (n >= 1, none NaN), four lanes at a time.
+VELMORA_MIX_WIDE double block_lowest(const double* __restrict p, std::size_t n) {
+    double low = p[0];
+    std::size_t k = 0;
+    if (n >= 4) {
+        Real4 low4 = load4(p);
+        for (k = 4; k + 4 <= n; k += 4) {
+            const Real4 pk = load4(p + k);
+            low4 = VELMORA_MIX_SELECT(pk < low4, pk, low4);
+        }
+        for (int a = 0; a < 4; ++a) low = low4[a] < low ? low4[a] : low;
+    }
+    for (; k < n; ++k) low = p[k] < low ? p[k] : low;
+    return low;
+}
+
 // sum = -0.0 everywhere, m values.
 VELMORA_MIX_WIDE void block_clear(double* __restrict sum, std::size_t m) {
     for (std::size_t j = 0; j < m; ++j) sum[j] = -0.0;
@@ -224,28 +250,35 @@ VELMORA_MIX_WIDE void block_set_limit(const double* __restrict v, std::size_t m,
 // with g = (w * remaining) * gain, axis by axis (v null: silence, nothing
 // added); then remaining *= 1 - w. Returns whether any frame keeps a share
 // for older voices. Four frames go at a time: their twelve values are three
-// vectors, and their factors and masks spread over those lanes.
+// vectors, and their factors and masks spread over those lanes. With fresh,
+// the sums are not yet written, and are read as -0.0 (the sums' start).
 VELMORA_MIX_WIDE bool block_add(const double* __restrict w, const double* __restrict v, std::size_t n, double gain,
-                                double* __restrict remaining, double* __restrict sum) {
+                                double* __restrict remaining, double* __restrict sum, bool fresh) {
     const Real4 zero = {0.0, 0.0, 0.0, 0.0}, one = {1.0, 1.0, 1.0, 1.0};
+    const Real4 start = {-0.0, -0.0, -0.0, -0.0};
     const Real4 gains = {gain, gain, gain, gain};
     Mask4 left4 = {0, 0, 0, 0};
     std::size_t k = 0;
     for (; k + 4 <= n; k += 4) {
         const Real4 wk = load4(w + k), rk = load4(remaining + k);
+        double* s = sum + 3 * k;
         if (v != nullptr) {
             const Real4 g = (wk * rk) * gains;
             const Mask4 open = (wk != zero) & (rk != zero);
-            double* s = sum + 3 * k;
             const double* x = v + 3 * k;
             const Real4 g0 = VELMORA_MIX_LANES(g, 0, 0, 0, 1), g1 = VELMORA_MIX_LANES(g, 1, 1, 2, 2),
                         g2 = VELMORA_MIX_LANES(g, 2, 3, 3, 3);
             const Mask4 m0 = VELMORA_MIX_LANES(open, 0, 0, 0, 1), m1 = VELMORA_MIX_LANES(open, 1, 1, 2, 2),
                         m2 = VELMORA_MIX_LANES(open, 2, 3, 3, 3);
-            const Real4 s0 = load4(s), s1 = load4(s + 4), s2 = load4(s + 8);
+            const Real4 s0 = fresh ? start : load4(s), s1 = fresh ? start : load4(s + 4),
+                        s2 = fresh ? start : load4(s + 8);
             store4(s, VELMORA_MIX_SELECT(m0, s0 + g0 * load4(x), s0));
             store4(s + 4, VELMORA_MIX_SELECT(m1, s1 + g1 * load4(x + 4), s1));
             store4(s + 8, VELMORA_MIX_SELECT(m2, s2 + g2 * load4(x + 8), s2));
+        } else if (fresh) {
+            store4(s, start);
+            store4(s + 4, start);
+            store4(s + 8, start);
         }
         const Real4 r = rk * (one - wk);
         store4(remaining + k, r);
@@ -254,6 +287,9 @@ VELMORA_MIX_WIDE bool block_add(const double* __restrict w, const double* __rest
     bool left = any4(left4);
     for (; k < n; ++k) {
         const double wk = w[k], rk = remaining[k];
+        if (fresh) {
+            for (std::size_t a = 0; a < 3; ++a) sum[3 * k + a] = -0.0;
+        }
         if (v != nullptr && wk != 0.0 && rk != 0.0) {
             const double g = (wk * rk) * gain;
             for (std::size_t a = 0; a < 3; ++a) sum[3 * k + a] += g * v[3 * k + a];
@@ -262,6 +298,58 @@ VELMORA_MIX_WIDE bool block_add(const double* __restrict w, const double* __rest
         left |= remaining[k] != 0.0;
     }
     return left;
+}
+
+// A voice of weight 1 at every frame of a block, after newer voices: where
+// the frame keeps a share, sum += g * v with g = (1 * remaining) * gain, which
+// is remaining * gain; nothing remains after it. With out, these are the
+// block's last sums, written limited to [-1, 1] into out instead.
+VELMORA_MIX_WIDE void block_add_whole(const double* __restrict v, std::size_t n, double gain,
+                                      const double* __restrict remaining, double* __restrict sum,
+                                      double* __restrict out) {
+    const bool limit = out != nullptr;
+    const Real4 zero = {0.0, 0.0, 0.0, 0.0}, lo = {-1.0, -1.0, -1.0, -1.0}, hi = {1.0, 1.0, 1.0, 1.0};
+    const Real4 gains = {gain, gain, gain, gain};
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const Real4 rk = load4(remaining + k);
+        const Real4 g = rk * gains;
+        const Mask4 open = rk != zero;
+        const double* s = sum + 3 * k;
+        const double* x = v + 3 * k;
+        const Real4 g0 = VELMORA_MIX_LANES(g, 0, 0, 0, 1), g1 = VELMORA_MIX_LANES(g, 1, 1, 2, 2),
+                    g2 = VELMORA_MIX_LANES(g, 2, 3, 3, 3);
+        const Mask4 m0 = VELMORA_MIX_LANES(open, 0, 0, 0, 1), m1 = VELMORA_MIX_LANES(open, 1, 1, 2, 2),
+                    m2 = VELMORA_MIX_LANES(open, 2, 3, 3, 3);
+        const Real4 s0 = load4(s), s1 = load4(s + 4), s2 = load4(s + 8);
+        Real4 t0 = VELMORA_MIX_SELECT(m0, s0 + g0 * load4(x), s0);
+        Real4 t1 = VELMORA_MIX_SELECT(m1, s1 + g1 * load4(x + 4), s1);
+        Real4 t2 = VELMORA_MIX_SELECT(m2, s2 + g2 * load4(x + 8), s2);
+        double* d = (limit ? out : sum) + 3 * k;
+        if (limit) {
+            t0 = VELMORA_MIX_SELECT(t0 < lo, lo, t0);
+            t0 = VELMORA_MIX_SELECT(t0 > hi, hi, t0);
+            t1 = VELMORA_MIX_SELECT(t1 < lo, lo, t1);
+            t1 = VELMORA_MIX_SELECT(t1 > hi, hi, t1);
+            t2 = VELMORA_MIX_SELECT(t2 < lo, lo, t2);
+            t2 = VELMORA_MIX_SELECT(t2 > hi, hi, t2);
+        }
+        store4(d, t0);
+        store4(d + 4, t1);
+        store4(d + 8, t2);
+    }
+    for (; k < n; ++k) {
+        const double rk = remaining[k];
+        for (std::size_t a = 0; a < 3; ++a) {
+            double t = sum[3 * k + a];
+            if (rk != 0.0) t += (rk * gain) * v[3 * k + a];
+            if (limit) {
+                out[3 * k + a] = t < -1.0 ? -1.0 : (t > 1.0 ? 1.0 : t);
+            } else {
+                sum[3 * k + a] = t;
+            }
+        }
+    }
 }
 
 #if defined(__GNUC__) && !defined(__clang__)
@@ -486,19 +574,43 @@ private:
     }
 
     // eval of n pips (n <= kBlock) into out, n rows of 3, a voice at a time.
+    // A voice wholly in over the block (weight 1 at every pip from the
+    // block's lowest on) is added without its weights; the first share
+    // written starts the sums itself, and the last one, where it is known
+    // to be last, is limited straight into out.
     void mix(const double* p, std::size_t n, double* out) const {
         double sum[3 * kBlock];
         double remaining[kBlock];
         double w[kBlock];
         double at[kBlock];
         double v[3 * kBlock];
+        const double lowest = block_lowest(p, n);
         bool fresh = true;  // sum is all -0.0 still, not yet written
-        for (const Layer& l : layers_) {
-            std::fill(remaining, remaining + n, 1.0);
+        for (std::size_t li = 0; li < layers_.size(); ++li) {
+            const Layer& l = layers_[li];
+            const bool last_layer = li + 1 == layers_.size();
+            bool untouched = true;  // no voice of the layer has added to the block: remaining is 1 throughout
             for (auto it = l.voices.rbegin(); it != l.voices.rend(); ++it) {
-                const Reach reach = block_weights(p, n, it->start, it->blend, remaining, w);
-                if (reach == Reach::kNone) continue;
                 const bool sounds = static_cast<bool>(it->cycle);
+                const bool whole = it->whole_from(lowest);
+                if (whole && !untouched) {
+                    // weight 1 everywhere after newer voices: what they left, and nothing after it
+                    if (sounds) {
+                        read_block(*it, p, n, at, v);
+                        if (last_layer) {
+                            block_add_whole(v, n, it->gain, remaining, sum, out);
+                            return;
+                        }
+                        block_add_whole(v, n, it->gain, remaining, sum, nullptr);
+                    }
+                    break;
+                }
+                Reach reach = Reach::kFull;  // a whole voice first in its layer covers every older one
+                if (!whole) {
+                    if (untouched) std::fill(remaining, remaining + n, 1.0);
+                    reach = block_weights(p, n, it->start, it->blend, remaining, w);
+                }
+                if (reach == Reach::kNone) continue;
                 if (sounds) read_block(*it, p, n, at, v);
                 if (reach == Reach::kFull) {
                     if (sounds && fresh && layers_.size() == 1) {
@@ -513,11 +625,10 @@ private:
                     }
                     break;
                 }
-                if (fresh) {
-                    block_clear(sum, 3 * n);
-                    fresh = false;
-                }
-                if (!block_add(w, sounds ? v : nullptr, n, it->gain, remaining, sum)) break;
+                const bool left = block_add(w, sounds ? v : nullptr, n, it->gain, remaining, sum, fresh);
+                fresh = false;
+                untouched = false;
+                if (!left) break;
             }
         }
         if (fresh) block_clear(sum, 3 * n);

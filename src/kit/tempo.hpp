@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -80,6 +81,25 @@ VELMORA_KIT_WIDE inline void falling_pips(const double* s, double* out, std::siz
         const double v = pe - (u * be - 0.5 * k0 * u * u) * 64.0 / 60.0;
         out[j] = p0 > v ? p0 : v;
     }
+}
+
+typedef double TimeLanes4 __attribute__((vector_size(32)));
+typedef std::int64_t TimeMask4 __attribute__((vector_size(32)));
+
+// The first index from e on (e <= n) whose time lies outside [lo, hi), or n:
+// eight times to a step while all of them lie inside, then one by one.
+VELMORA_KIT_WIDE inline std::size_t run_end(const double* s, std::size_t e, std::size_t n, double lo, double hi) {
+    const TimeLanes4 l = {lo, lo, lo, lo}, h = {hi, hi, hi, hi};
+    while (e + 8 <= n) {
+        TimeLanes4 a, b;
+        std::memcpy(&a, s + e, sizeof a);
+        std::memcpy(&b, s + e + 4, sizeof b);
+        const TimeMask4 in = (a >= l) & (a < h) & (b >= l) & (b < h);
+        if (!((in[0] & in[1] & in[2] & in[3]) != 0)) break;
+        e += 8;
+    }
+    while (e < n && s[e] >= lo && s[e] < hi) ++e;
+    return e;
 }
 
 struct BarBeat {
@@ -156,13 +176,7 @@ public:
             const double lo = t_[i], hi = te_[i];
             std::size_t e = k + 1;
             // Before the first segment its tempo holds, by another expression: such times run alone.
-            if (s[k] >= lo) {
-                while (e + 4 <= n && ((s[e] >= lo) & (s[e] < hi) & (s[e + 1] >= lo) & (s[e + 1] < hi) &
-                                      (s[e + 2] >= lo) & (s[e + 2] < hi) & (s[e + 3] >= lo) & (s[e + 3] < hi))) {
-                    e += 4;
-                }
-                while (e < n && s[e] >= lo && s[e] < hi) ++e;
-            }
+            if (s[k] >= lo) e = run_end(s, e, n, lo, hi);
             if (e - k < kShortRun) {
                 for (std::size_t j = k; j < e; ++j) out[j] = pips_in(i, s[j]);
             } else if (k_[i] < 0) {

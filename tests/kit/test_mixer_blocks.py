@@ -98,8 +98,22 @@ def signed_zeros_with_a_later_change(p):
     return times_around(p, c.start_pip, 700, 900)
 
 
+def long_fades_overlapping_at_block_starts(p):
+    # frames a pip apart from 100 pips before the first fade, so that blocks of 512 frames start 924
+    # pips into it (nine tenths of its 1024, under a newer fade at a third of its 832) and 1436 pips
+    # into it (nineteen twentieths of the newer one, the older now wholly in behind it): a voice
+    # nearly in must still be weighed at each frame
+    p.play(TABLE)
+    p.offset(float(p.clock.seconds(1000)))
+    first = p.play("circle", at="beat", blend_beats=16)
+    p.offset(float(p.clock.seconds(first.start_pip + 600)))
+    p.play("helix", at="beat", blend_beats=13)
+    pips = first.start_pip - 100 + np.arange(2200) + 0.25
+    return np.asarray(p.clock.seconds(pips), dtype=np.float64)
+
+
 SCENES = [one_pattern, one_pattern_scaled_past_the_limits, crossfade_ending_inside, layers_gains_and_silence, restarted_pattern,
-          signed_zeros_with_a_later_change]
+          signed_zeros_with_a_later_change, long_fades_overlapping_at_block_starts]
 
 
 def first_difference(got, want):

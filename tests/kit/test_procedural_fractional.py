@@ -166,9 +166,14 @@ np.save(sys.argv[2], np.stack([sample_at(name, u, smooth=True) for name in sys.a
 """
 
 
-# The block reader has builds for AVX-512, AVX2 and neither; VELMORA_KIT_RULE_LANES holds a process to
-# a narrower one than its processor runs. Every build gives the same values bit for bit, so each is
-# checked here against this process's own (the widest), which the tests above hold to the rules.
+# The block readers have builds for AVX-512, AVX2 and neither; VELMORA_KIT_RULE_LANES holds a process
+# to a narrower one than its processor runs. Every build gives the same values bit for bit, so each is
+# checked here against this process's own (the widest), which the tests above hold to the rules. Two
+# tables read smoothly go with them: their cubic is read two pips to a vector of eight lanes with
+# AVX-512, one pip to four lanes without.
+TABLES = ["beat_house_classic_orbit", "path_lissajous_2_3"]
+
+
 @pytest.mark.parametrize("lanes", ["avx2", "scalar"])
 def test_every_build_of_the_block_reader_reads_the_same(lanes, tmp_path):
     import os
@@ -180,10 +185,10 @@ def test_every_build_of_the_block_reader_reads_the_same(lanes, tmp_path):
     u = np.concatenate([u, np.floor(u[:300])])
     np.save(tmp_path / "u.npy", u)
     env = dict(os.environ, VELMORA_KIT_RULE_LANES=lanes)
-    subprocess.run([sys.executable, "-c", LANES_SCRIPT, str(tmp_path / "u.npy"), str(tmp_path / "got.npy")] + NAMES,
-                   env=env, check=True)
+    subprocess.run([sys.executable, "-c", LANES_SCRIPT, str(tmp_path / "u.npy"), str(tmp_path / "got.npy")]
+                   + NAMES + TABLES, env=env, check=True)
     got = np.load(tmp_path / "got.npy")
-    for name, g in zip(NAMES, got):
+    for name, g in zip(NAMES + TABLES, got):
         want = sample_at(name, u, smooth=True)
         bad = np.flatnonzero(np.any(g != want, axis=1))
         assert bad.size == 0, (f"{name}, the {lanes} build: pip {u[bad[0]]!r} read {g[bad[0]].tolist()}, "
