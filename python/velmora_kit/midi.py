@@ -154,22 +154,26 @@ def read_timing(path_or_file: Union[str, "os.PathLike[str]", IO[bytes]]) -> Midi
             tick += msg.time
             if msg.type in ("set_tempo", "time_signature"):
                 events.append((tick, k, place, msg))
-    events.sort(key=lambda e: e[:3])
-    if _fmt == 1:
+    # (tick, track, place) is unique, so the messages are never compared; each track's events are
+    # in order already, runs the sort merges.
+    events.sort()
+    # With every event on the first track there is nothing to choose between tracks.
+    if _fmt == 1 and any(e[1] for e in events):
         events = _conductor(name, events)
     tempos: List[Tuple[int, int]] = []
     meters: List[Tuple[int, int, int]] = []
     for tick, k, _place, msg in events:
-        where = f"at tick {tick} on track {k}"
         if msg.type == "set_tempo":
             if msg.tempo <= 0:
-                raise MidiFileError(name, f"set_tempo {where} gives {msg.tempo} microseconds a beat")
+                raise MidiFileError(name, f"set_tempo at tick {tick} on track {k} gives {msg.tempo} "
+                                          "microseconds a beat")
             tempos.append((tick, int(msg.tempo)))
         else:
             num, den = int(msg.numerator), int(msg.denominator)
             if num <= 0 or not 1 <= den <= 128:
-                raise MidiFileError(name, f"time_signature {where} is {num}/{den}: the numerator must be "
-                                          "positive and the denominator a power of two up to 128")
+                raise MidiFileError(name, f"time_signature at tick {tick} on track {k} is {num}/{den}: the "
+                                          "numerator must be positive and the denominator a power of two "
+                                          "up to 128")
             meters.append((tick, num, den))
     return MidiTiming(division, tempos, _on_bar_lines(name, division, meters, events))
 
@@ -190,7 +194,7 @@ def _conductor(name: str, events: List[Tuple[int, int, int, Any]]) -> List[Tuple
                     f"track, carries the {kind} events"), stacklevel=4)
             mine = [e for e in mine if e[1] == 0]
         kept += mine
-    kept.sort(key=lambda e: e[:3])
+    kept.sort()
     return kept
 
 
