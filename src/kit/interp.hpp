@@ -198,20 +198,19 @@ inline std::vector<double> cubic_table3(const double* y, int rows) {
 typedef double Lanes4 __attribute__((vector_size(32)));
 typedef double Lanes8 __attribute__((vector_size(64)));
 
-// One pip of a three-column table in the cubic mode (k from cubic_table3).
-__attribute__((always_inline)) inline void read_cubic3_one(const double* y, const double* k, const Wrap& wrap,
-                                                           double t, double* dst) {
-    const std::int64_t whole = floor_pip(t);
-    const double f = t - static_cast<double>(whole);
-    const std::size_t i0 = static_cast<std::size_t>(wrap.any(whole));
+// One pip of a three-column table in the cubic mode (k from cubic_table3),
+// at row i (floor(t)'s) and fraction f = t - floor(t): the row where f is 0,
+// else the cubic's four lanes, the fourth stored over the next pip's first value.
+__attribute__((always_inline)) inline void cubic3_pip(const double* y, const double* k, std::int32_t i, double f,
+                                                      double* dst) {
     if (f == 0.0) {
-        const double* r0 = y + 3 * i0;
+        const double* r0 = y + 3 * static_cast<std::size_t>(i);
         dst[0] = r0[0];
         dst[1] = r0[1];
         dst[2] = r0[2];
         return;
     }
-    const double* q = k + kCubic3 * i0;
+    const double* q = k + kCubic3 * static_cast<std::size_t>(i);
     Lanes4 a, b, c, d;
     __builtin_memcpy(&a, q, sizeof a);
     __builtin_memcpy(&b, q + 4, sizeof b);
@@ -219,10 +218,22 @@ __attribute__((always_inline)) inline void read_cubic3_one(const double* y, cons
     __builtin_memcpy(&d, q + 12, sizeof d);
     const Lanes4 ft = {f, f, f, f};
     const Lanes4 half = {0.5, 0.5, 0.5, 0.5};
+    const Lanes4 lo = {-1.0, -1.0, -1.0, -1.0}, hi = {1.0, 1.0, 1.0, 1.0};
     const Lanes4 v = half * (a + b * ft + c * ft * ft + d * ft * ft * ft);
-    dst[0] = unit(v[0]);
-    dst[1] = unit(v[1]);
-    dst[2] = unit(v[2]);
+    const Lanes4 up = v < lo ? lo : v;
+    const Lanes4 value = up > hi ? hi : up;
+    __builtin_memcpy(dst, &value, sizeof value);
+}
+
+// One pip of a three-column table in the cubic mode, three values wide.
+__attribute__((always_inline)) inline void read_cubic3_one(const double* y, const double* k, const Wrap& wrap,
+                                                           double t, double* dst) {
+    const std::int64_t whole = floor_pip(t);
+    double v[4];
+    cubic3_pip(y, k, wrap.any(whole), t - static_cast<double>(whole), v);
+    dst[0] = v[0];
+    dst[1] = v[1];
+    dst[2] = v[2];
 }
 
 typedef std::int32_t Rows4 __attribute__((vector_size(16)));
@@ -327,33 +338,6 @@ inline int rule_lanes() {
         return std::min(widest, at_most);
     }();
     return lanes;
-}
-
-// One pip of a three-column table in the cubic mode at row i and fraction f
-// (from places_small): the row where f is 0, else the cubic's four lanes,
-// the fourth stored over the next pip's first value.
-__attribute__((always_inline)) inline void cubic3_pip(const double* y, const double* k, std::int32_t i, double f,
-                                                      double* dst) {
-    if (f == 0.0) {
-        const double* r0 = y + 3 * static_cast<std::size_t>(i);
-        dst[0] = r0[0];
-        dst[1] = r0[1];
-        dst[2] = r0[2];
-        return;
-    }
-    const double* q = k + kCubic3 * static_cast<std::size_t>(i);
-    Lanes4 a, b, c, d;
-    __builtin_memcpy(&a, q, sizeof a);
-    __builtin_memcpy(&b, q + 4, sizeof b);
-    __builtin_memcpy(&c, q + 8, sizeof c);
-    __builtin_memcpy(&d, q + 12, sizeof d);
-    const Lanes4 ft = {f, f, f, f};
-    const Lanes4 half = {0.5, 0.5, 0.5, 0.5};
-    const Lanes4 lo = {-1.0, -1.0, -1.0, -1.0}, hi = {1.0, 1.0, 1.0, 1.0};
-    const Lanes4 v = half * (a + b * ft + c * ft * ft + d * ft * ft * ft);
-    const Lanes4 up = v < lo ? lo : v;
-    const Lanes4 value = up > hi ? hi : up;
-    __builtin_memcpy(dst, &value, sizeof value);
 }
 
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
