@@ -8,8 +8,8 @@
    ``batch.sample`` and through ``sample_at``. Every ratio is to the line marked (base) above it.
 3. Many frames: ``Player.offsets`` of 10^5 sorted frame times (on a bpm, on a constant TempoMap and
    on one of 1200 tempo points; one pattern, and during a crossfade into ``circle``, read by its
-   rule; and on a bpm a crossfade between two tables) against ``batch.sample`` of the same number
-   of whole pips, the cost of one batch pip per frame.
+   rule; and on a bpm and on the 1200 points a crossfade between two tables) against ``batch.sample``
+   of the same number of whole pips, the cost of one batch pip per frame.
 
 Run after `pip install ".[numpy]"` (or with PYTHONPATH at a build's src/python):
     python benchmarks/bench_player.py [--calls 20000] [--rounds 15] [--pips 1000000] [--frames 100000]
@@ -151,16 +151,17 @@ def main():
             offsets.append((f"offsets, {label}" + (", crossfade" if fading else ""),
                             lambda p=p: p.offsets(frames)))
     # the mixer's own cost apart from a rule's sines: a crossfade between two tables
-    tables = Player(120)
-    tables.play(NAME)
-    tables.play("path_lissajous_2_3", blend_beats=10**6)
-    offsets.append(("offsets, bpm, crossfade of two tables", lambda: tables.offsets(frames)))
+    for label, clock in (clocks[0], clocks[2]):
+        tables = Player(clock)
+        tables.play(NAME)
+        tables.play("path_lissajous_2_3", blend_beats=10**6)
+        offsets.append((f"offsets, {label}, crossfade of two tables", lambda p=tables: p.offsets(frames)))
     best = best_of_interleaved(offsets, runs)
     base = best[offsets[0][0]]
     print(f"{args.frames} frame times (or whole pips) in one call, best of {runs} interleaved runs")
     for label, _ in offsets:
         b = best[label]
-        print(f"  {label:38s} {b * 1e3:7.2f} ms   {b / base:5.2f} x batch.sample")
+        print(f"  {label:50s} {b * 1e3:7.2f} ms   {b / base:5.2f} x batch.sample")
 
 
 if __name__ == "__main__":

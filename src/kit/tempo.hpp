@@ -176,7 +176,7 @@ public:
             const double lo = t_[i], hi = te_[i];
             std::size_t e = k + 1;
             // Before the first segment its tempo holds, by another expression: such times run alone.
-            if (s[k] >= lo) e = run_end(s, e, n, lo, hi);
+            if (s[k] >= lo && e < n && s[e] >= lo && s[e] < hi) e = run_end(s, e + 1, n, lo, hi);
             if (e - k < kShortRun) {
                 for (std::size_t j = k; j < e; ++j) out[j] = pips_in(i, s[j]);
             } else if (k_[i] < 0) {
