@@ -237,23 +237,7 @@ __attribute__((always_inline)) inline void read_cubic3_one(const double* y, cons
 }
 
 typedef std::int32_t Rows4 __attribute__((vector_size(16)));
-typedef std::int32_t Rows8 __attribute__((vector_size(32)));
 typedef std::int64_t Mask4Lanes __attribute__((vector_size(32)));
-typedef std::int64_t Mask8Lanes __attribute__((vector_size(64)));
-
-// The vectors of rows and of masks as wide as a vector of doubles V.
-template <class V>
-struct LanesOf;
-template <>
-struct LanesOf<Lanes4> {
-    typedef Rows4 Rows;
-    typedef Mask4Lanes Mask;
-};
-template <>
-struct LanesOf<Lanes8> {
-    typedef Rows8 Rows;
-    typedef Mask8Lanes Mask;
-};
 
 // The row of a whole k (a double) as places_small finds it.
 inline double row_small(double k, double n, double inv) {
@@ -264,33 +248,29 @@ inline double row_small(double k, double n, double inv) {
 }
 
 // Rows and fractions of m pips that all lie strictly within (-2^31, 2^31),
-// in doubles and without a branch, a vector of V pips at a time: floor(t) by
+// in doubles and without a branch, four pips to a vector: floor(t) by
 // truncation corrected, then its row k - n q with q = trunc(k * (1 / n)). That q is exact except where k / n is a whole number
 // (the fraction of any other k / n is at least 1 / n, far above the product's
 // rounding error for |k| < 2^31, n < 2^16); there q can miss by one and the
 // remainder comes out as -n or n, so it is brought into [0, n) by two selects.
 // Every step is exact: the rows are those of Wrap::row, the fractions t - floor(t).
-template <class V>
-__attribute__((always_inline)) inline void places_small(const double* __restrict pips, std::size_t m, double n,
-                                                        double inv, std::int32_t* __restrict rows,
-                                                        double* __restrict fractions) {
-    typedef typename LanesOf<V>::Rows R;
-    constexpr std::size_t L = sizeof(V) / sizeof(double);
-    const V one = V{} + 1.0, zero = V{} * 0.0;
-    const V nv = V{} + n, invv = V{} + inv;
+inline void places_small(const double* __restrict pips, std::size_t m, double n, double inv,
+                         std::int32_t* __restrict rows, double* __restrict fractions) {
+    const Lanes4 one = {1.0, 1.0, 1.0, 1.0}, zero = {0.0, 0.0, 0.0, 0.0};
+    const Lanes4 n4 = {n, n, n, n}, inv4 = {inv, inv, inv, inv};
     std::size_t j = 0;
-    for (; j + L <= m; j += L) {
-        V t;
+    for (; j + 4 <= m; j += 4) {
+        Lanes4 t;
         __builtin_memcpy(&t, pips + j, sizeof t);
-        const V cut = __builtin_convertvector(__builtin_convertvector(t, R), V);
-        const V k = cut > t ? cut - one : cut;
-        const V f = t - k;
+        const Lanes4 cut = __builtin_convertvector(__builtin_convertvector(t, Rows4), Lanes4);
+        const Lanes4 k = cut > t ? cut - one : cut;
+        const Lanes4 f = t - k;
         __builtin_memcpy(fractions + j, &f, sizeof f);
-        const V q = __builtin_convertvector(__builtin_convertvector(k * invv, R), V);
-        const V r0 = k - nv * q;
-        const V r1 = r0 < zero ? r0 + nv : r0;
-        const V r = r1 >= nv ? r1 - nv : r1;
-        const R i = __builtin_convertvector(r, R);
+        const Lanes4 q = __builtin_convertvector(__builtin_convertvector(k * inv4, Rows4), Lanes4);
+        const Lanes4 r0 = k - n4 * q;
+        const Lanes4 r1 = r0 < zero ? r0 + n4 : r0;
+        const Lanes4 r = r1 >= n4 ? r1 - n4 : r1;
+        const Rows4 i = __builtin_convertvector(r, Rows4);
         __builtin_memcpy(rows + j, &i, sizeof i);
     }
     for (; j < m; ++j) {
@@ -303,20 +283,17 @@ __attribute__((always_inline)) inline void places_small(const double* __restrict
 }
 
 // Whether every pip lies strictly within (-2^31, 2^31) (NaN does not).
-template <class V>
-__attribute__((always_inline)) inline bool all_small(const double* __restrict pips, std::size_t m) {
-    typedef typename LanesOf<V>::Mask M;
-    constexpr std::size_t L = sizeof(V) / sizeof(double);
-    const V lo = V{} - 2147483648.0, hi = V{} + 2147483648.0;
-    M ok = M{} - 1;
+inline bool all_small(const double* __restrict pips, std::size_t m) {
+    const Lanes4 lo = {-2147483648.0, -2147483648.0, -2147483648.0, -2147483648.0};
+    const Lanes4 hi = {2147483648.0, 2147483648.0, 2147483648.0, 2147483648.0};
+    Mask4Lanes ok = {-1, -1, -1, -1};
     std::size_t j = 0;
-    for (; j + L <= m; j += L) {
-        V t;
+    for (; j + 4 <= m; j += 4) {
+        Lanes4 t;
         __builtin_memcpy(&t, pips + j, sizeof t);
         ok &= (t > lo) & (t < hi);
     }
-    bool all = true;
-    for (std::size_t a = 0; a < L; ++a) all &= ok[a] != 0;
+    bool all = (ok[0] & ok[1] & ok[2] & ok[3]) != 0;
     for (; j < m; ++j) all &= (pips[j] > -2147483648.0) & (pips[j] < 2147483648.0);
     return all;
 }
@@ -400,8 +377,9 @@ __attribute__((target("avx512f"))) inline std::size_t cubic3_pairs(const double*
 // would let it. In the cubic reading a pip's three axes are one vector of four
 // lanes from the curve through the limits, and the vector's fourth lane is
 // stored over the next pip's first value, written next (the last pip of all
-// stores its three).
-template <class V>
+// stores its three); with PAIRS (the AVX-512 build), two pips to a vector.
+// read_table3 below picks the build.
+template <bool PAIRS>
 __attribute__((always_inline)) inline void table3_blocks(const double* __restrict y, const double* __restrict k,
                                                          const Wrap& wrap, const double* __restrict pips,
                                                          std::size_t n, double* __restrict out) {
@@ -413,8 +391,8 @@ __attribute__((always_inline)) inline void table3_blocks(const double* __restric
     const double inv = 1.0 / period;
     for (std::size_t start = 0; start < n; start += kBlock) {
         const std::size_t m = n - start < kBlock ? n - start : kBlock;
-        if (all_small<Lanes4>(pips + start, m)) {
-            places_small<Lanes4>(pips + start, m, period, inv, rows, fractions);
+        if (all_small(pips + start, m)) {
+            places_small(pips + start, m, period, inv, rows, fractions);
         } else {
             for (std::size_t j = 0; j < m; ++j) {
                 const double t = pips[start + j];
@@ -428,7 +406,7 @@ __attribute__((always_inline)) inline void table3_blocks(const double* __restric
             const std::size_t wide = start + m == n ? m - 1 : m;
             std::size_t j = 0;
 #ifdef VELMORA_KIT_TABLE_X86
-            if constexpr (sizeof(V) == sizeof(Lanes8)) j = cubic3_pairs(y, k, rows, fractions, wide, out + 3 * start);
+            if constexpr (PAIRS) j = cubic3_pairs(y, k, rows, fractions, wide, out + 3 * start);
 #endif
             for (; j < wide; ++j) cubic3_pip(y, k, rows[j], fractions[j], out + 3 * (start + j));
             if (wide < m) read_cubic3_one(y, k, wrap, pips[n - 1], out + 3 * (n - 1));
@@ -454,12 +432,11 @@ __attribute__((always_inline)) inline void table3_blocks(const double* __restric
 }
 
 #ifdef VELMORA_KIT_TABLE_X86
-// The cubic reading with eight lanes: the rows and fractions eight pips to a
-// vector, the curves two pips to one.
+// The cubic reading with eight lanes: the curves two pips to a vector.
 __attribute__((target("avx512f"))) inline void read_cubic3_wide(const double* __restrict y, const double* __restrict k,
                                                                 const Wrap& wrap, const double* __restrict pips,
                                                                 std::size_t n, double* __restrict out) {
-    table3_blocks<Lanes8>(y, k, wrap, pips, n, out);
+    table3_blocks<true>(y, k, wrap, pips, n, out);
 }
 #endif
 
@@ -471,7 +448,7 @@ inline void read_table3(const double* __restrict y, const double* __restrict k, 
 #ifdef VELMORA_KIT_TABLE_X86
     if (k != nullptr && rule_lanes() == 2) return read_cubic3_wide(y, k, wrap, pips, n, out);
 #endif
-    table3_blocks<Lanes4>(y, k, wrap, pips, n, out);
+    table3_blocks<false>(y, k, wrap, pips, n, out);
 }
 
 // A looping table with its monotone tangents or its cubic's coefficients
