@@ -28,12 +28,6 @@
 #define VELMORA_RULE_STEP inline
 #endif
 
-// Vector arguments here only pass between always-inlined steps, never
-// through a call, so the ABI note GCC gives for them does not apply.
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 
 namespace velmora {
 namespace rules {
@@ -118,7 +112,3 @@ struct PolyTrig {
 
 }  // namespace rules
 }  // namespace velmora
-
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif

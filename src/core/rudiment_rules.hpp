@@ -29,12 +29,6 @@
 #include <cstddef>
 #include <string_view>
 
-// Vector arguments here only pass between always-inlined steps, never
-// through a call, so the ABI note GCC gives for them does not apply.
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 
 namespace velmora {
 namespace rules {
@@ -320,8 +314,4 @@ inline int find_rule(std::string_view name) noexcept {
 
 }  // namespace rules
 }  // namespace velmora
-
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 

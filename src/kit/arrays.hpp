@@ -62,6 +62,14 @@ inline Reals check_reals(const py::buffer& buffer, const char* what) {
     return r;
 }
 
+// The reading between rows a mode number names.
+inline Mode mode_of(int mode) {
+    if (mode < 0 || mode > 2) {
+        throw py::value_error("mode must be 0 (linear), 1 (cubic) or 2 (monotone)");
+    }
+    return static_cast<Mode>(mode);
+}
+
 // A fractional pip must be a number within the signed 32-bit pip range.
 inline void check_pip(double t) {
     if (std::isnan(t)) {

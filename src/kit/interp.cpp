@@ -15,11 +15,6 @@
 #include "interp.hpp"
 #include "kit.hpp"
 
-// The rule block reader's four-lane vectors pass only between always-inlined
-// steps, so GCC's note on their ABI (given at the end of the unit) does not apply.
-#if defined(__GNUC__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 
 namespace py = pybind11;
 using namespace velmora_kit;
@@ -50,13 +45,6 @@ void check_pips(const Reals& p) {
     if (!ok) {
         for (std::size_t k = 0; k < p.count; ++k) check_pip(p.data[k]);
     }
-}
-
-Mode mode_of(int mode) {
-    if (mode < 0 || mode > 2) {
-        throw py::value_error("mode must be 0 (linear), 1 (cubic) or 2 (monotone)");
-    }
-    return static_cast<Mode>(mode);
 }
 
 // The procedural rule a cycle is read by in the cubic mode, or null: `rule` is
@@ -188,7 +176,6 @@ void register_interp(py::module_& m) {
           py::arg("rule") = -1);
     m.def("sample_cycle_one", &sample_cycle_one, py::arg("cycle"), py::arg("pip"), py::arg("mode"),
           py::arg("rule") = -1);
-    m.def("rule_index", [](const std::string& name) { return velmora::rules::find_rule(name); }, py::arg("name"));
     m.def("sample_span", &sample_span, py::arg("rows"), py::arg("first"), py::arg("first_pip"), py::arg("last_pip"),
           py::arg("pips"), py::arg("out"), py::arg("mode"));
 }

@@ -95,15 +95,9 @@ inline CubicTerms cubic_terms(double p0, double p1, double p2, double p3) {
     return {2.0 * p1, held ? 0.0 : b, held ? 0.0 : c, held ? 0.0 : d};
 }
 
-// v limited to [-1, 1].
-inline double unit(double v) {
-    const double up = v < -1.0 ? -1.0 : v;
-    return up > 1.0 ? 1.0 : up;
-}
-
 // 0.5 * (2 p1 + (p2 - p0) t + (...) t t + (...) t t t), left to right, limited to [-1, 1].
 inline double cubic_at(double a, double b, double c, double d, double t) {
-    return unit(0.5 * (a + b * t + c * t * t + d * t * t * t));
+    return velmora::rules::limit_unit(0.5 * (a + b * t + c * t * t + d * t * t * t));
 }
 
 inline double catmull_rom(double p0, double p1, double p2, double p3, double t) {
@@ -218,10 +212,7 @@ __attribute__((always_inline)) inline void cubic3_pip(const double* y, const dou
     __builtin_memcpy(&d, q + 12, sizeof d);
     const Lanes4 ft = {f, f, f, f};
     const Lanes4 half = {0.5, 0.5, 0.5, 0.5};
-    const Lanes4 lo = {-1.0, -1.0, -1.0, -1.0}, hi = {1.0, 1.0, 1.0, 1.0};
-    const Lanes4 v = half * (a + b * ft + c * ft * ft + d * ft * ft * ft);
-    const Lanes4 up = v < lo ? lo : v;
-    const Lanes4 value = up > hi ? hi : up;
+    const Lanes4 value = velmora::rules::limit_unit(half * (a + b * ft + c * ft * ft + d * ft * ft * ft));
     __builtin_memcpy(dst, &value, sizeof value);
 }
 
@@ -551,7 +542,6 @@ inline void read_cycle(const double* y, const double* m, const Wrap& wrap, int c
     }
 }
 
-inline void read_rule_pips(int index, const double* rows, const double* pips, std::size_t n, double* out);
 inline void slot_rule_at(int index, double p, double* out);
 
 // A procedural rudiment read by its own rule at pip t (finite, |t| below
@@ -627,7 +617,7 @@ struct StrokeSlots {
         std::vector<std::vector<std::size_t>> in(static_cast<std::size_t>(period));
         for (int slot = 0; slot < period; ++slot) {
             for (std::size_t k = 0; k < count; ++k) {
-                const int d = ((slot - strokes[k].start) % period + period) % period;
+                const int d = velmora::wrap_pip(slot - strokes[k].start, period);
                 if (d < strokes[k].length) in[static_cast<std::size_t>(slot)].push_back(k);
             }
             width = std::max(width, static_cast<int>(in[static_cast<std::size_t>(slot)].size()));
@@ -638,7 +628,7 @@ struct StrokeSlots {
             const auto& list = in[static_cast<std::size_t>(slot)];
             for (std::size_t m = 0; m < list.size(); ++m) {
                 const velmora::rules::Stroke& s = strokes[list[m]];
-                const int since = ((slot - s.start) % period + period) % period;
+                const int since = velmora::wrap_pip(slot - s.start, period);
                 double* r = &record[4 * (m * static_cast<std::size_t>(period) + static_cast<std::size_t>(slot))];
                 r[0] = static_cast<double>(slot - since);
                 r[1] = velmora::rules::kPi / static_cast<double>(s.length);
@@ -687,14 +677,12 @@ struct RuleBlock {
     bool any_whole;  // whether some pip is whole (has a row)
 };
 
-// floor(t): std::floor for one double; for a vector of them, lane by lane by
-// adding and taking off 2^52 with t's sign (which rounds t to the nearest
-// whole number, for |t| < 2^52), one less where that is above t, and t itself
-// from 2^52 on (where every double is whole). Plain arithmetic and selects,
-// so that it becomes vector instructions in whichever build inlines it.
-// (floor(-0.0) comes out +0.0 there; the places below are the same from either.)
-__attribute__((always_inline)) inline double floor_lanes(double t) { return std::floor(t); }
-
+// floor(t) of each lane of a vector: by adding and taking off 2^52 with t's
+// sign (which rounds t to the nearest whole number, for |t| < 2^52), one less
+// where that is above t, and t itself from 2^52 on (where every double is
+// whole). Plain arithmetic and selects, so that it becomes vector
+// instructions in whichever build inlines it. (floor(-0.0) comes out +0.0,
+// where std::floor keeps -0.0; the places below are the same from either.)
 template <class V>
 __attribute__((always_inline)) inline V floor_lanes(V t) {
     const V zero = V{} * 0.0, one = V{} + 1.0, big = V{} + 4503599627370496.0;
@@ -758,37 +746,13 @@ __attribute__((always_inline)) inline void rule_values(std::size_t m, RuleBlock&
     }
 }
 
-// Its vectors pass only to always-inlined steps, never through a call.
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 // Pass 2 for a drum rudiment, a vector of V (four or eight lanes) pips at a
-// time, or one pip (V = double) in the build for processors without AVX2. The block's tail is filled up to a whole vector with place 0, whose
-// values are never written out.
-
-// The four numbers of a stroke record for four pips, one pip per lane: the
-// records' rows transposed.
-struct Records4 {
-    Lanes4 start, length, amplitude, hand;
-};
-
-__attribute__((always_inline)) inline Records4 records4(const double* records, const std::int32_t* s) {
-    Lanes4 r0, r1, r2, r3;
-    __builtin_memcpy(&r0, records + 4 * s[0], sizeof r0);
-    __builtin_memcpy(&r1, records + 4 * s[1], sizeof r1);
-    __builtin_memcpy(&r2, records + 4 * s[2], sizeof r2);
-    __builtin_memcpy(&r3, records + 4 * s[3], sizeof r3);
-    const Lanes4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 2, 6);
-    const Lanes4 t1 = __builtin_shufflevector(r0, r1, 1, 5, 3, 7);
-    const Lanes4 t2 = __builtin_shufflevector(r2, r3, 0, 4, 2, 6);
-    const Lanes4 t3 = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
-    return {__builtin_shufflevector(t0, t2, 0, 1, 4, 5), __builtin_shufflevector(t1, t3, 0, 1, 4, 5),
-            __builtin_shufflevector(t0, t2, 2, 3, 6, 7), __builtin_shufflevector(t1, t3, 2, 3, 6, 7)};
-}
+// time, or one pip (V = double) in the build for processors without AVX2. The
+// block's tail is filled up to a whole vector with place 0, whose values are
+// never written out.
 
 // The four numbers of a record (a stroke's, or a cubic's coefficients) for V
-// pips, one pip per lane.
+// pips, one pip per lane: the records' rows transposed.
 template <class V>
 struct Records {
     V a, b, c, d;
@@ -805,18 +769,27 @@ __attribute__((always_inline)) inline Records<double> records_of<double>(const d
 
 template <>
 __attribute__((always_inline)) inline Records<Lanes4> records_of<Lanes4>(const double* records, const std::int32_t* s) {
-    const Records4 a = records4(records, s);
-    return {a.start, a.length, a.amplitude, a.hand};
+    Lanes4 r0, r1, r2, r3;
+    __builtin_memcpy(&r0, records + 4 * s[0], sizeof r0);
+    __builtin_memcpy(&r1, records + 4 * s[1], sizeof r1);
+    __builtin_memcpy(&r2, records + 4 * s[2], sizeof r2);
+    __builtin_memcpy(&r3, records + 4 * s[3], sizeof r3);
+    const Lanes4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 2, 6);
+    const Lanes4 t1 = __builtin_shufflevector(r0, r1, 1, 5, 3, 7);
+    const Lanes4 t2 = __builtin_shufflevector(r2, r3, 0, 4, 2, 6);
+    const Lanes4 t3 = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
+    return {__builtin_shufflevector(t0, t2, 0, 1, 4, 5), __builtin_shufflevector(t1, t3, 0, 1, 4, 5),
+            __builtin_shufflevector(t0, t2, 2, 3, 6, 7), __builtin_shufflevector(t1, t3, 2, 3, 6, 7)};
 }
 
 template <>
 __attribute__((always_inline)) inline Records<Lanes8> records_of<Lanes8>(const double* records, const std::int32_t* s) {
-    const Records4 a = records4(records, s);
-    const Records4 b = records4(records, s + 4);
-    return {__builtin_shufflevector(a.start, b.start, 0, 1, 2, 3, 4, 5, 6, 7),
-            __builtin_shufflevector(a.length, b.length, 0, 1, 2, 3, 4, 5, 6, 7),
-            __builtin_shufflevector(a.amplitude, b.amplitude, 0, 1, 2, 3, 4, 5, 6, 7),
-            __builtin_shufflevector(a.hand, b.hand, 0, 1, 2, 3, 4, 5, 6, 7)};
+    const Records<Lanes4> a = records_of<Lanes4>(records, s);
+    const Records<Lanes4> b = records_of<Lanes4>(records, s + 4);
+    return {__builtin_shufflevector(a.a, b.a, 0, 1, 2, 3, 4, 5, 6, 7),
+            __builtin_shufflevector(a.b, b.b, 0, 1, 2, 3, 4, 5, 6, 7),
+            __builtin_shufflevector(a.c, b.c, 0, 1, 2, 3, 4, 5, 6, 7),
+            __builtin_shufflevector(a.d, b.d, 0, 1, 2, 3, 4, 5, 6, 7)};
 }
 
 // The strokes of the slots s at the places c, one pip a lane (or one pip).
@@ -887,10 +860,6 @@ __attribute__((always_inline)) inline void clay_values(const ClaySlots& k, std::
         __builtin_memcpy(b.y + j, &y, sizeof y);
     }
 }
-
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 // Pass 3: the rule's values, then a whole pip's row (every bit of it) over them.
 __attribute__((always_inline)) inline void rule_out(const double* rows, std::size_t m, const RuleBlock& b,

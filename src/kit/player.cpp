@@ -132,12 +132,6 @@ typedef std::int64_t Mask4 __attribute__((vector_size(32)));
 #define VELMORA_MIX_SELECT(m, a, b) \
     reinterpret_cast<Real4>((reinterpret_cast<Mask4>(a) & (m)) | (reinterpret_cast<Mask4>(b) & ~(m)))
 
-// (The vector helpers are inlined into the loops below, each built for its
-// own instruction set: no vector crosses a call, whatever GCC says of the ABI.)
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 inline Real4 load4(const double* p) {
     Real4 v;
     std::memcpy(&v, p, sizeof v);
@@ -352,9 +346,6 @@ VELMORA_MIX_WIDE void block_add_whole(const double* __restrict v, std::size_t n,
     }
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 // pips[k] = (t[k] - start) * bpm * 64 / 60, left to right: a constant clock's pips.
 VELMORA_MIX_WIDE void held_block(const double* __restrict t, std::size_t n, double start, double bpm,
@@ -381,7 +372,7 @@ void check_block(const double* p, std::size_t n) {
 class Mixer {
 public:
     Mixer(int mode, bool constant, double bpm, double start_seconds)
-        : mode_(checked_mode(mode)), constant_(constant), bpm_(bpm), start_seconds_(start_seconds), now_(start_seconds) {}
+        : mode_(mode_of(mode)), constant_(constant), bpm_(bpm), start_seconds_(start_seconds), now_(start_seconds) {}
 
     double now() const { return now_; }
     int mode() const { return static_cast<int>(mode_); }
@@ -500,11 +491,6 @@ public:
     }
 
 private:
-    static Mode checked_mode(int mode) {
-        if (mode < 0 || mode > 2) throw py::value_error("mode must be 0 (linear), 1 (cubic) or 2 (monotone)");
-        return static_cast<Mode>(mode);
-    }
-
     void require_clock() const {
         if (!constant_ && !map_) throw py::type_error("this mixer has no clock of its own");
     }

@@ -127,8 +127,6 @@ public:
         pe_.assign(p_.begin() + 1, p_.end());
         pe_.push_back(INFINITY);
         single_ = n == 1;
-        any_slope_ = false;
-        for (double v : k_) any_slope_ = any_slope_ || v != 0.0;
         for (std::size_t j = 0; j < meter_beats.size(); ++j) {
             mp_.push_back(meter_beats[j] * kPipsPerBeat);
             ml_.push_back(meter_bpb[j] * kPipsPerBeat);
@@ -143,8 +141,6 @@ public:
     }
 
     std::size_t size() const { return t_.size(); }
-    const std::vector<double>& meter_pips() const { return mp_; }
-    const std::vector<std::int64_t>& meter_bars() const { return mb_; }
 
     double pips(double s) const { return pips_in(segment_of(t_.data(), t_.size(), s), s); }
 
@@ -309,7 +305,6 @@ private:
     std::vector<double> mp_, ml_;
     std::vector<std::int64_t> mb_;
     bool single_ = true;
-    bool any_slope_ = false;
 };
 
 }  // namespace velmora_kit

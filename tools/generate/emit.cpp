@@ -119,10 +119,9 @@ std::vector<std::string> registry_names(const std::vector<Collection>& all) {
 }
 
 // The registry's declarations: what the dispatch and the tests include,
-// without the tables behind the samplers.
-std::string registry_header(const std::vector<Collection>& all) {
-    const std::vector<std::string> names = registry_names(all);
-    const std::size_t count = names.size();
+// without the tables behind the samplers; `hash` is the perfect hash of its names.
+std::string registry_header(const std::vector<Collection>& all, const NameHash& hash) {
+    const std::size_t count = registry_names(all).size();
     std::ostringstream o;
     o << kBanner;
     o << "// The registry of tabulated patterns, its name index and the index packed\n"
@@ -139,7 +138,6 @@ std::string registry_header(const std::vector<Collection>& all) {
     o << "inline constexpr unsigned pattern_name_tree_depth = " << tree_depth(count) << ";\n";
     o << "extern const NameNode pattern_name_tree[std::size_t{1} << pattern_name_tree_depth];\n";
     o << "extern const NameTreeEntry pattern_name_tree_entries[std::size_t{1} << pattern_name_tree_depth];\n";
-    const NameHash hash = build_name_hash(names);
     o << "\n";
     o << "// The perfect hash of the names (name_hash.hpp, see registry_table.cpp):\n"
          "// its seed, 2^bucket_bits displacements and 2^slot_bits slots.\n";
@@ -154,7 +152,7 @@ std::string registry_header(const std::vector<Collection>& all) {
 
 // The registry's definitions: constexpr, so that they are constant data,
 // never set up at load time.
-std::string registry_source(const std::vector<Collection>& all) {
+std::string registry_source(const std::vector<Collection>& all, const NameHash& hash) {
     std::vector<const Pattern*> order;
     std::vector<const Collection*> owner;
     for (const Collection& c : all) {
@@ -248,7 +246,6 @@ std::string registry_source(const std::vector<Collection>& all) {
     }
     o << "};\n\n";
     // The perfect hash that the dispatch looks names up with.
-    const NameHash hash = build_name_hash(registry_names(all));
     o << "// The displacement of each bucket of the name hash (seed " << hash.seed << ").\n";
     o << "alignas(64) constexpr std::uint16_t pattern_name_hash_displacements[" << hash.displacements.size()
       << "] = {";
@@ -288,8 +285,10 @@ void emit_all(const std::vector<Collection>& all, const std::string& out) {
     for (const Collection& c : all) {
         write_if_changed(root / "include" / "velmora" / "collections" / (c.key + ".hpp"), collection_header(c));
     }
-    write_if_changed(root / "internal" / "registry_table.hpp", registry_header(all));
-    write_if_changed(root / "internal" / "registry_table.cpp", registry_source(all));
+    // The seed search runs once; both files take its result.
+    const NameHash hash = build_name_hash(registry_names(all));
+    write_if_changed(root / "internal" / "registry_table.hpp", registry_header(all, hash));
+    write_if_changed(root / "internal" / "registry_table.cpp", registry_source(all, hash));
 }
 
 }  // namespace gen

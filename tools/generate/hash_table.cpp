@@ -25,8 +25,8 @@ std::uint64_t hash_of(const std::string& name, std::uint64_t seed) {
     return name_hash(w[0], w[1], w[2], w[3], name.size(), seed);
 }
 
-// The displacements and slots of one seed, or an empty result where some
-// bucket finds no displacement.
+// The displacements and slots of one seed into out; false where some bucket
+// finds no displacement.
 bool try_seed(const std::vector<std::uint64_t>& hashes, NameHash& out) {
     const std::size_t buckets = std::size_t{1} << out.bucket_bits;
     std::vector<std::vector<std::size_t>> members(buckets);
