@@ -44,7 +44,8 @@ _HOMES = {
     "TempoMap": "tempo",
     "TempoPoint": "tempo",
 }
-_SUBMODULES = ("audio", "batch", "gallery", "midi", "patterns", "player", "sampling", "tempo", "timing")
+_SUBMODULES = ("audio", "bake", "batch", "gallery", "midi", "midiclock", "osc", "patterns", "player", "sampling",
+               "tempo", "timing")
 
 __all__ = [
     "__version__",
@@ -68,7 +69,7 @@ __all__ = [
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
-    from . import audio, batch, gallery, midi, patterns, player, sampling, tempo, timing
+    from . import audio, bake, batch, gallery, midi, midiclock, osc, patterns, player, sampling, tempo, timing
     from .patterns import COLLECTIONS, FAMILIES, PatternInfo, find, list_patterns, lookup
     from .player import Change, Player
     from .sampling import sample_at

@@ -16,7 +16,6 @@ from __future__ import annotations
 import importlib
 import math
 import os
-import sys
 import warnings
 from types import ModuleType
 from typing import IO, Any, NamedTuple, Optional, Sequence, Tuple, Type, TypeVar, Union
@@ -26,6 +25,7 @@ import numpy.typing as npt
 
 from . import beats as _beats
 from . import downbeat as _downbeat
+from ._caller import caller_level
 
 __all__ = ["AudioFileError", "AudioBeats", "DoubtfulAudioWarning", "AnalysisStartWarning",
            "DEFAULT_LATENCY", "analyse", "beat_times", "tempo_map"]
@@ -86,19 +86,8 @@ class AudioBeats(NamedTuple):
     seconds: float
 
 
-def _caller_level() -> int:
-    """The stacklevel of the first caller outside this package, for a warning raised from here."""
-    here = os.path.dirname(os.path.abspath(__file__))
-    frame = sys._getframe(1)
-    level = 1
-    while frame is not None and os.path.dirname(os.path.abspath(frame.f_code.co_filename)) == here:
-        frame = frame.f_back  # type: ignore[assignment]
-        level += 1
-    return level
-
-
 def _doubt(source: str, reason: str, detail: str) -> None:
-    warnings.warn(DoubtfulAudioWarning(f"{source}: {reason}: {detail}", reason), stacklevel=_caller_level())
+    warnings.warn(DoubtfulAudioWarning(f"{source}: {reason}: {detail}", reason), stacklevel=caller_level())
 
 
 def _librosa() -> ModuleType:
@@ -174,7 +163,7 @@ def analyse(path_or_samples: _Source, *, sample_rate: Optional[float] = None,
         warnings.warn(AnalysisStartWarning(
             "tracking beats for the first time in this process: librosa's beat tracker is being "
             "compiled by numba (about 15 s the first time after installing, a few seconds in each "
-            "new process)"), stacklevel=_caller_level())
+            "new process)"), stacklevel=caller_level())
         _started = True
     if rate != DEFAULT_RATE:
         # The analysis's frames, windows and costs are set for 22050 Hz: other rates are resampled.

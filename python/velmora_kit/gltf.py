@@ -25,13 +25,14 @@ import importlib
 import math
 from typing import TYPE_CHECKING, Any, Dict, List
 
+from .timing import PIPS_PER_BEAT
+
 if TYPE_CHECKING:
     from .bake import Baked
 
 __all__ = ["require", "encode", "markers"]
 
 INSTALL_HINT = 'writing glTF needs pygltflib: pip install "velmora[gltf]"'
-PIPS_PER_BEAT = 64
 GENERATOR = "velmora_kit.bake"
 
 

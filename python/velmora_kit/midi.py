@@ -27,6 +27,8 @@ from fractions import Fraction
 from types import ModuleType
 from typing import IO, Any, List, NamedTuple, Tuple, Union
 
+from ._caller import caller_level
+
 __all__ = ["MidiFileError", "MidiTiming", "MidiTimingWarning", "read_timing"]
 
 INSTALL_HINT = 'pip install "velmora[midi]"'
@@ -191,7 +193,7 @@ def _conductor(name: str, events: List[Tuple[int, int, int, Any]]) -> List[Tuple
                 warnings.warn(MidiTimingWarning(
                     f"{name}: {len(others)} {kind} event{'s' if len(others) != 1 else ''} on tracks after the "
                     f"first (the first at tick {tick} on track {k}) left out: the first track, the conductor "
-                    f"track, carries the {kind} events"), stacklevel=4)
+                    f"track, carries the {kind} events"), stacklevel=caller_level())
             mine = [e for e in mine if e[1] == 0]
         kept += mine
     kept.sort()
@@ -215,7 +217,7 @@ def _on_bar_lines(name: str, division: int, meters: List[Tuple[int, int, int]],
             track = tracks.get((tick, num, den), "?")
             warnings.warn(MidiTimingWarning(
                 f"{name}: time_signature {num}/{den} at tick {tick} on track {track} dropped: it falls "
-                f"{float(at % 1):.3g} of a bar after a bar line of the meter in force"), stacklevel=4)
+                f"{float(at % 1):.3g} of a bar after a bar line of the meter in force"), stacklevel=caller_level())
             continue
         else:
             kept.append((tick, num, den))

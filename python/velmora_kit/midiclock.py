@@ -59,10 +59,11 @@ import math
 from collections import deque
 from typing import Any, Deque, NamedTuple, Optional, Tuple
 
+from .timing import PIPS_PER_BEAT
+
 __all__ = ["MidiClock"]
 
 TICKS_PER_BEAT = 24
-PIPS_PER_BEAT = 64
 PIPS_PER_TICK = PIPS_PER_BEAT / TICKS_PER_BEAT
 TICKS_PER_SIXTEENTH = 6
 _DEFAULT_BPM = 120.0

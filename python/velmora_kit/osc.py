@@ -37,6 +37,7 @@ from typing import Any, Callable, Iterator, List, Optional, Sequence, Tuple, Uni
 import velmora
 
 from .player import Player, TempoLike
+from .timing import PIPS_PER_BEAT
 
 __all__ = ["Streamer", "main"]
 
@@ -46,7 +47,6 @@ Track = Union[str, Tuple[str, Union[str, velmora.SampledPattern]]]
 PREFIX = "/velmora"
 BEAT_ADDRESS = PREFIX + "/beat"
 DEFAULT_PORT = 9000
-_PIPS_PER_BEAT = 64
 _FORBIDDEN = set(" #*,/?[]{}")  # characters OSC keeps out of an address's parts
 
 
@@ -69,10 +69,10 @@ def beats(tempo: TempoLike, first_pip: float) -> Iterator[Tuple[float, int, int]
     if line > first_pip:
         # Starting inside a bar: its line and number from the time halfway to the next one.
         bar, beat = tempo.bar_beat(float(tempo.seconds((first_pip + line) / 2)))
-        start = (first_pip + line) / 2 - beat * _PIPS_PER_BEAT
-        j = max(0, math.ceil((first_pip - start) / _PIPS_PER_BEAT - 1e-9))
-        while start + j * _PIPS_PER_BEAT < line - 1e-9:
-            yield start + j * _PIPS_PER_BEAT, int(bar), j
+        start = (first_pip + line) / 2 - beat * PIPS_PER_BEAT
+        j = max(0, math.ceil((first_pip - start) / PIPS_PER_BEAT - 1e-9))
+        while start + j * PIPS_PER_BEAT < line - 1e-9:
+            yield start + j * PIPS_PER_BEAT, int(bar), j
             j += 1
         bar = int(bar) + 1
     else:
@@ -82,8 +82,8 @@ def beats(tempo: TempoLike, first_pip: float) -> Iterator[Tuple[float, int, int]
         if not following > line:
             raise ValueError(f"the tempo's next bar line after pip {line} is not after it")
         j = 0
-        while line + j * _PIPS_PER_BEAT < following - 1e-9:
-            yield line + j * _PIPS_PER_BEAT, bar, j
+        while line + j * PIPS_PER_BEAT < following - 1e-9:
+            yield line + j * PIPS_PER_BEAT, bar, j
             j += 1
         bar += 1
         line = following

@@ -177,10 +177,14 @@ def test_conductor_tempos_win_over_later_tracks(tmp_path):
         track((480, MetaMessage("set_tempo", tempo=250_000)), *notes([0, 480, 960])),
     ], 480)
     with pytest.warns(MidiTimingWarning, match=r"stray.mid: 1 set_tempo event on tracks after the first "
-                                                r"\(the first at tick 480 on track 1\) left out"):
+                                                r"\(the first at tick 480 on track 1\) left out") as seen:
         m = TempoMap.from_midi(path)
     assert m.seconds([64.0, 128.0, 192.0]).tolist() == [0.5, 1.0, 2.0]
-    assert read_timing(path).tempos == [(0, 500_000), (960, 1_000_000)]
+    with pytest.warns(MidiTimingWarning) as seen_direct:
+        assert read_timing(path).tempos == [(0, 500_000), (960, 1_000_000)]
+    # the warning names the caller's line, through either way in
+    for record in (seen, seen_direct):
+        assert [w.filename for w in record] == [__file__], [(w.filename, w.lineno) for w in record]
 
 
 @pytest.mark.parametrize("events, kept, dropped", [

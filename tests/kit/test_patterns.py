@@ -265,9 +265,12 @@ def test_every_public_name_resolves_from_its_module():
         import velmora_kit
         names = list(velmora_kit.__all__)
         listed = dir(velmora_kit)
-        missing = [n for n in names + ["batch", "gallery", "patterns", "player", "sampling", "tempo", "timing"]
-                   if n not in listed]
+        modules = ["bake", "batch", "gallery", "midiclock", "osc", "patterns", "player", "sampling", "tempo", "timing"]
+        missing = [n for n in names + modules if n not in listed]
         assert not missing, f"dir(velmora_kit) lacks {missing}"
+        import importlib
+        for m in ("bake", "midiclock", "osc"):      # named in the package's docstring, loaded when asked for
+            assert getattr(velmora_kit, m) is importlib.import_module("velmora_kit." + m), m
         ns = {}
         exec("from velmora_kit import *", ns)
         assert sorted(n for n in ns if n != "__builtins__") == sorted(names), sorted(ns)
