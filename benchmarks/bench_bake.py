@@ -22,7 +22,8 @@ import numpy as np
 
 import velmora
 from interleave import best_of_interleaved
-from velmora_kit import Player, TempoMap, TempoPoint, bake, sample_at
+from drifting_map import drifting_map
+from velmora_kit import Player, TempoMap, bake, sample_at
 
 
 def main():
@@ -35,9 +36,7 @@ def main():
     rng = np.random.default_rng(7)
     distinct = [names[int(k)] for k in rng.choice(len(names), args.tracks, replace=False)]
     shared = [bake.Track(distinct[k % 10], name=f"t{k}", scale=1.0 + k) for k in range(args.tracks)]
-    points = np.arange(0, 36000, 30.0)
-    drifting = TempoMap([TempoPoint(float(s), float(b), bool(r)) for s, b, r in
-                         zip(points, 124 + rng.normal(0, 4, points.size), rng.random(points.size) < 0.5)])
+    drifting = drifting_map(rng)
     frames = range(args.frames)
     fps = 60.0
     times = np.arange(args.frames) / fps

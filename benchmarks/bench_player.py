@@ -17,13 +17,13 @@ Run after `pip install ".[numpy]"` (or with PYTHONPATH at a build's src/python):
 """
 import argparse
 import statistics
-import time
 
 import numpy as np
 
 import velmora
-from interleave import best_of_interleaved
-from velmora_kit import Player, TempoMap, TempoPoint, batch, sample_at
+from interleave import best_of_interleaved, per_call
+from drifting_map import drifting_map
+from velmora_kit import Player, TempoMap, batch, sample_at
 
 NAME = "beat_house_classic_orbit"
 
@@ -46,17 +46,6 @@ class MapLike:
     def bar_beat(self, seconds):
         beats = self.pips(seconds) / 64
         return int(beats // 4), beats % 4
-
-
-def per_call(fn, args, rounds):
-    """ns per call, median over rounds, of fn(a) for a in args (loop included)."""
-    out = []
-    for _ in range(rounds):
-        t = time.perf_counter()
-        for a in args:
-            fn(a)
-        out.append((time.perf_counter() - t) / len(args) * 1e9)
-    return out
 
 
 def main():
@@ -93,7 +82,7 @@ def main():
     results = {label: [] for label, _, _ in cases}
     for _ in range(args.rounds):                    # interleaved: one round of each, in turn
         for label, fn, a in cases:
-            results[label] += per_call(fn, a, 1)
+            results[label].append(per_call(fn, a))
     base = statistics.median(results[cases[0][0]])
     print(f"one frame: {args.calls} calls x {args.rounds} interleaved rounds, ns per call (loop included), "
           "median and range")
@@ -137,9 +126,7 @@ def main():
 
     frames = np.sort(rng.uniform(0, 600, args.frames))
     frame_pips = (frames * 128).astype(np.int64)      # the same times at 120 bpm, as whole pips
-    points = np.arange(0, 36000, 30.0)
-    drifting = TempoMap([TempoPoint(float(s), float(b), bool(r)) for s, b, r in
-                         zip(points, 124 + rng.normal(0, 4, points.size), rng.random(points.size) < 0.5)])
+    drifting = drifting_map(rng)
     clocks = [("bpm", 120), ("constant map", TempoMap.constant(120)), ("1200-point map", drifting)]
     offsets = [("batch.sample, whole pips (int64)", lambda: batch.sample(NAME, frame_pips))]
     for label, clock in clocks:

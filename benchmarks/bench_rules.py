@@ -16,9 +16,9 @@ import subprocess
 import sys
 import time
 
-NAMES = ["bounce", "sway", "circle", "figure_eight", "step_touch", "box_step", "helix", "clay_background",
-         "single_stroke_roll", "double_stroke_roll", "multiple_bounce_roll", "single_paradiddle", "flam",
-         "drag", "five_stroke_roll"]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "kit"))
+from rules import PROCEDURAL as NAMES  # noqa: E402
+
 CASES = ("base", "smooth")
 
 

@@ -21,7 +21,8 @@ import numpy as np
 
 import velmora
 from interleave import best_of_interleaved, per_call
-from velmora_kit import Player, TempoMap, TempoPoint
+from drifting_map import drifting_map
+from velmora_kit import Player, TempoMap
 
 NAME = "beat_house_classic_orbit"
 
@@ -91,9 +92,7 @@ def main():
     if args.smoke:
         args.calls, args.rounds, args.times, args.events = 200, 1, 2000, 200
     rng = np.random.default_rng(1)
-    points = np.arange(0, 36000, 30.0)
-    drifting = TempoMap([TempoPoint(float(s), float(b), bool(r)) for s, b, r in
-                         zip(points, 124 + rng.normal(0, 4, points.size), rng.random(points.size) < 0.5)])
+    drifting = drifting_map(rng)
     constant = TempoMap.constant(120)
 
     seconds = np.sort(rng.uniform(0, 36000, args.calls)).tolist()

@@ -30,33 +30,17 @@ from velmora_kit import Player, batch, sample_at
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "kit"))
 import rules  # noqa: E402
+from rules import harmonics, trigonometric  # noqa: E402
 
 FPS = [60, 144, 240]
 BPM = [90, 128, 174]
 MODES = (("linear", False), ("monotone", "monotone"), ("smooth", True))
-PROCEDURAL = ["bounce", "sway", "circle", "figure_eight", "step_touch", "box_step", "helix", "clay_background",
-              "single_stroke_roll", "double_stroke_roll", "multiple_bounce_roll", "single_paradiddle", "flam", "drag",
-              "five_stroke_roll"]
+PROCEDURAL = rules.PROCEDURAL
 
 
 def frames(fps, bpm, pips):
     n = int(np.ceil(pips / 64 * 60 / bpm * fps))
     return np.arange(n + 1) / fps
-
-
-def harmonics(r):
-    period = r.shape[0]
-    spectrum = np.fft.rfft(r, axis=0) / period
-    spectrum[1:] *= 2.0
-    if period % 2 == 0:
-        spectrum[-1] /= 2.0
-    keep = np.flatnonzero(np.abs(spectrum).max(axis=1) > 1e-9)
-    return keep, spectrum[keep]
-
-
-def trigonometric(r, u):
-    k, c = harmonics(r)
-    return np.einsum("nk,ka->na", np.exp(2j * np.pi * np.outer(np.mod(u, r.shape[0]), k) / r.shape[0]), c).real
 
 
 def figures(name, truth, period, rng, grids=4):

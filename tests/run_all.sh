@@ -11,8 +11,9 @@
 #      suite's one plain run;
 #   4. the kit: stubtest of the typed stub, mypy --strict on the examples, the
 #      kit's tests and the gallery in headless Chromium (tests/run_kit.sh);
-#   4b. a smoke run of the tempo and player benchmarks (a few seconds: every
-#      case once at small sizes, against the installed package);
+#   4b. a smoke run of the tempo, player, rule, bake, OSC and import
+#      benchmarks (a few seconds: every case once at small sizes, against the
+#      installed package);
 #   5. the native library and its GoogleTest suite (ctest); this build's
 #      uninstrumented generator writes the tables that every later build
 #      compiles (VELMORA_TABLES_DIR);

@@ -67,6 +67,17 @@ def blender_missing():
     return None
 
 
+def needs_blender():
+    """The skip mark of the tests that run Blender, where it cannot run here; with
+    VELMORA_REQUIRE_BLENDER=1 that is an error instead."""
+    import pytest
+
+    missing = blender_missing()
+    if missing and os.environ.get("VELMORA_REQUIRE_BLENDER") == "1":
+        raise RuntimeError(f"the Blender tests cannot run: {missing}")
+    return pytest.mark.skipif(missing is not None, reason=missing or "")
+
+
 def kit_path():
     dirs = [os.path.dirname(os.path.dirname(os.path.abspath(velmora_kit.__file__))),
             os.path.dirname(os.path.abspath(velmora.__file__))]

@@ -13,6 +13,11 @@ import numpy as np
 
 TAU = 2 * math.pi
 
+# The fifteen procedural rudiments, in the catalogue's order.
+PROCEDURAL = ["bounce", "sway", "circle", "figure_eight", "step_touch", "box_step", "helix", "clay_background",
+              "single_stroke_roll", "double_stroke_roll", "multiple_bounce_roll", "single_paradiddle", "flam", "drag",
+              "five_stroke_roll"]
+
 
 def _e(t):
     return (3 - (t + t)) * (t * t)
@@ -201,3 +206,22 @@ class Rule:
 
     def __call__(self, p):
         return self._raw(p) * self.scale
+
+
+def harmonics(r):
+    """(indices, coefficients) of the harmonics of rows r (a loop) that are not zero, as a real series
+    needs them."""
+    period = r.shape[0]
+    spectrum = np.fft.rfft(r, axis=0) / period
+    spectrum[1:] *= 2.0
+    if period % 2 == 0:
+        spectrum[-1] /= 2.0
+    keep = np.flatnonzero(np.abs(spectrum).max(axis=1) > 1e-9)
+    return keep, spectrum[keep]
+
+
+def trigonometric(r, u):
+    """The band-limited curve through rows r (a loop) at pips u: the sum of its harmonics."""
+    k, c = harmonics(r)
+    phase = np.exp(2j * np.pi * np.outer(np.mod(u, r.shape[0]), k) / r.shape[0])
+    return np.einsum("nk,ka->na", phase, c).real   # not through BLAS's threads

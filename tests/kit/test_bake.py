@@ -18,8 +18,6 @@ from velmora_kit.patterns import UnknownPatternError
 
 import songs
 
-mido = pytest.importorskip("mido")
-
 NAMES = [velmora.catalogue()[k]["name"] for k in (0, 2, 6, 40, 700, 1725)]  # procedural and tabulated
 
 

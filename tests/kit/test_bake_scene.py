@@ -11,7 +11,6 @@ from velmora_kit import TempoMap, bake
 import songs
 
 pygltflib = pytest.importorskip("pygltflib")
-pytest.importorskip("mido")
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 EXAMPLE = os.path.join(ROOT, "examples", "bake_scene.py")
 

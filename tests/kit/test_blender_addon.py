@@ -15,12 +15,9 @@ from velmora_kit import TempoMap, bake
 from velmora_kit.audio import AnalysisStartWarning
 
 import songs
-from blender_tools import ADDONS, blender_missing, kit_path, run_blender
+from blender_tools import ADDONS, kit_path, needs_blender, run_blender
 
-missing = blender_missing()
-if missing and os.environ.get("VELMORA_REQUIRE_BLENDER") == "1":
-    raise RuntimeError(f"the Blender tests cannot run: {missing}")
-pytestmark = pytest.mark.skipif(missing is not None, reason=missing or "")
+pytestmark = needs_blender()
 
 LOCATIONS = [[0.0, 0.0, 0.0], [1.0, 2.0, 3.0], [-4.0, 0.5, 0.0]]
 

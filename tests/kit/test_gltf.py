@@ -13,10 +13,9 @@ import pytest
 from velmora_kit import TempoMap, bake
 
 import songs
-from blender_tools import blender_missing, run_blender
+from blender_tools import needs_blender, run_blender
 
 pygltflib = pytest.importorskip("pygltflib")
-pytest.importorskip("mido")
 
 FPS = 30
 FRAMES = range(0, 300)
@@ -165,13 +164,7 @@ def test_times_too_close_for_32_bit_floats_are_refused(tmp_path):
     assert os.listdir(tmp_path) == []
 
 
-missing = blender_missing()
-if missing and os.environ.get("VELMORA_REQUIRE_BLENDER") == "1":
-    raise RuntimeError(f"the Blender tests cannot run: {missing}")
-needs_blender = pytest.mark.skipif(missing is not None, reason=missing or "")
-
-
-@needs_blender
+@needs_blender()
 @pytest.mark.parametrize("suffix", ["glb", "gltf"])
 def test_blenders_importer_moves_the_objects_as_baked(scene, suffix, tmp_path):
     d, b = scene

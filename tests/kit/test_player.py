@@ -371,15 +371,15 @@ def clocks():
     """The player's clocks: a bpm, a tempo map object of the player's own protocol, TempoMaps."""
     from velmora_kit import Meter, TempoMap, TempoPoint
     return [
-        ("bpm 120", lambda: 120, lambda s: (s - 0.25) * 128.0),
-        ("BarsOfThree", BarsOfThree, None),
-        ("TempoMap.constant", lambda: TempoMap.constant(90, start_seconds=0.25), None),
+        ("bpm 120", lambda: 120),
+        ("BarsOfThree", BarsOfThree),
+        ("TempoMap.constant", lambda: TempoMap.constant(90, start_seconds=0.25)),
         ("TempoMap ramp, 7/8", lambda: TempoMap([TempoPoint(0, 100, ramp=True), TempoPoint(6, 150)],
-                                                meters=[Meter(0, 4), Meter(8, 3.5)], anchor=0.25), None),
+                                                meters=[Meter(0, 4), Meter(8, 3.5)], anchor=0.25)),
     ]
 
 
-CLOCKS = [pytest.param(make, id=label) for label, make, _ in clocks()]
+CLOCKS = [pytest.param(make, id=label) for label, make in clocks()]
 
 
 @pytest.mark.parametrize("make", CLOCKS)
@@ -445,7 +445,6 @@ p.play("helix", at=at)  # error
 
 def test_at_is_one_of_three_literals_to_mypy(tmp_path):
     import os
-    import re
     import subprocess
     import sys
     import typing

@@ -12,12 +12,11 @@ import velmora
 import velmora_kit
 from velmora_kit import batch, sample_at
 
+import rules
 from report import assert_close
 
 NAMES = [e["name"] for e in velmora.catalogue()]
-PROCEDURAL = {"bounce", "sway", "circle", "figure_eight", "step_touch", "box_step", "helix", "clay_background",
-              "single_stroke_roll", "double_stroke_roll", "multiple_bounce_roll", "single_paradiddle", "flam", "drag",
-              "five_stroke_roll"}
+PROCEDURAL = set(rules.PROCEDURAL)
 WHOLE = [0, 1, -1, 63, 64, 1000, -777, 2**31 - 1, -(2**31)]
 
 

@@ -12,9 +12,10 @@ import pytest
 import velmora
 from velmora_kit import batch, sample_at
 
-PROCEDURAL = {"bounce", "sway", "circle", "figure_eight", "step_touch", "box_step", "helix", "clay_background",
-              "single_stroke_roll", "double_stroke_roll", "multiple_bounce_roll", "single_paradiddle", "flam", "drag",
-              "five_stroke_roll"}
+import rules
+from rules import harmonics, trigonometric
+
+PROCEDURAL = set(rules.PROCEDURAL)
 TABLES = [e["name"] for e in velmora.catalogue() if e["name"] not in PROCEDURAL]
 FPS = [60, 144, 240]
 BPM = [90, 128, 174]
@@ -23,25 +24,6 @@ BPM = [90, 128, 174]
 @pytest.fixture(scope="module")
 def rows():
     return {name: batch.sample_period(name) for name in TABLES}
-
-
-def harmonics(r):
-    """(indices, coefficients) of the harmonics of rows r that are not zero, as a real series needs them."""
-    period = r.shape[0]
-    spectrum = np.fft.rfft(r, axis=0) / period
-    k = np.arange(spectrum.shape[0])
-    spectrum[1:] *= 2.0
-    if period % 2 == 0:
-        spectrum[-1] /= 2.0
-    keep = np.flatnonzero(np.abs(spectrum).max(axis=1) > 1e-9)
-    return k[keep], spectrum[keep]
-
-
-def trigonometric(r, u):
-    """The band-limited curve through rows r (a loop) at pips u: the sum of its harmonics."""
-    k, c = harmonics(r)
-    phase = np.exp(2j * np.pi * np.outer(np.mod(u, r.shape[0]), k) / r.shape[0])
-    return np.einsum("nk,ka->na", phase, c).real   # not through BLAS's threads
 
 
 @pytest.fixture(scope="module")

@@ -16,6 +16,7 @@
 
 #include "name_search.hpp"
 #include "registry_table.hpp"
+#include "support.hpp"
 
 namespace {
 
@@ -365,10 +366,7 @@ const NameHashEntry* hash_find(std::string_view q) {
                            pattern_name_hash_bucket_bits, pattern_name_hash_slot_bits, make_name_key(q));
 }
 
-bool same_bits(const velmora::Offset3& a, const velmora::Offset3& b) {
-    return std::memcmp(&a.x, &b.x, sizeof(double)) == 0 && std::memcmp(&a.y, &b.y, sizeof(double)) == 0 &&
-           std::memcmp(&a.z, &b.z, sizeof(double)) == 0;
-}
+using velmora_test::same_bits;
 
 TEST(NameHash, EveryNameFindsTheEntryOfItsOwnPattern) {
     for (std::size_t k = 0; k < pattern_count; ++k) {
