@@ -164,27 +164,21 @@ struct Stroke {
 // kit reads the same stroke lists from tables of its own (src/kit/interp.hpp),
 // within rounding of these steps.
 
-// T is double, or a vector of doubles for a reader of several pips at once.
-
 // How long before c the stroke starting at `start` began, within the cycle.
-template <class T>
-VELMORA_RULE_STEP T since_start(T c, T start, double period) noexcept {
-    const T since = c - start;
-    const T wrapped = since + period;
+inline double since_start(double c, double start, double period) noexcept {
+    const double since = c - start;
+    const double wrapped = since + period;
     return since < 0.0 ? wrapped : since;
 }
 
 // The stroke's bump d pips after its start (d below its length).
-template <class Trig, class T>
-VELMORA_RULE_STEP T bump(T d, T length, T amplitude) noexcept {
-    const T b = Trig::sin((d / length) * kPi);
+inline double bump(double d, double length, double amplitude) noexcept {
+    const double b = LibmTrig::sin((d / length) * kPi);
     return (amplitude * b) * b;
 }
 
-template <class T>
-VELMORA_RULE_STEP T dip(T sy, T w) noexcept { return sy - 0.72 * w; }
-template <class T>
-VELMORA_RULE_STEP T swing(T sx, T w, T hand) noexcept { return w * hand + sx; }
+inline double dip(double sy, double w) noexcept { return sy - 0.72 * w; }
+inline double swing(double sx, double w, double hand) noexcept { return w * hand + sx; }
 // v limited to [-1, 1] (T{} is 0, also in every lane of a vector).
 template <class T>
 VELMORA_RULE_STEP T limit_unit(T v) noexcept {
@@ -193,7 +187,6 @@ VELMORA_RULE_STEP T limit_unit(T v) noexcept {
     return up > one ? one : up;
 }
 
-template <class Trig = LibmTrig>
 inline Offset3 stroke_envelope(double c, int period, const Stroke* strokes, std::size_t count) noexcept {
     double sx = 0.0;
     double sy = 0.0;
@@ -201,7 +194,7 @@ inline Offset3 stroke_envelope(double c, int period, const Stroke* strokes, std:
         const Stroke& s = strokes[k];
         const double d = since_start(c, static_cast<double>(s.start), static_cast<double>(period));
         if (d < static_cast<double>(s.length)) {
-            const double w = bump<Trig>(d, static_cast<double>(s.length), s.amplitude);
+            const double w = bump(d, static_cast<double>(s.length), s.amplitude);
             sy = dip(sy, w);
             sx = swing(sx, w, static_cast<double>(s.hand));
         }
@@ -245,43 +238,37 @@ inline constexpr Stroke kFiveStrokeRoll[] = {
     {64, -1, 0.72, 9}, {72, -1, 0.62, 9}, {80, +1, 0.72, 9}, {88, +1, 0.62, 9}, {100, -1, 1.0, 14},
 };
 
-template <class Trig, std::size_t N>
+template <std::size_t N>
 Offset3 render(double c, int period, const Stroke (&strokes)[N]) noexcept {
-    return stroke_envelope<Trig>(c, period, strokes, N);
+    return stroke_envelope(c, period, strokes, N);
 }
 
-template <class Trig = LibmTrig>
-inline Offset3 single_stroke_roll(double p) noexcept { return render<Trig>(p, 64, kSingleStrokeRoll); }
-template <class Trig = LibmTrig>
-inline Offset3 double_stroke_roll(double p) noexcept { return render<Trig>(p, 64, kDoubleStrokeRoll); }
-template <class Trig = LibmTrig>
-inline Offset3 multiple_bounce_roll(double p) noexcept { return render<Trig>(p, 64, kMultipleBounceRoll); }
-template <class Trig = LibmTrig>
-inline Offset3 single_paradiddle(double p) noexcept { return render<Trig>(p, 128, kSingleParadiddle); }
-template <class Trig = LibmTrig>
-inline Offset3 flam(double p) noexcept { return render<Trig>(p, 64, kFlam); }
-template <class Trig = LibmTrig>
-inline Offset3 drag(double p) noexcept { return render<Trig>(p, 64, kDrag); }
-template <class Trig = LibmTrig>
-inline Offset3 five_stroke_roll(double p) noexcept { return render<Trig>(p, 128, kFiveStrokeRoll); }
+inline Offset3 single_stroke_roll(double p) noexcept { return render(p, 64, kSingleStrokeRoll); }
+inline Offset3 double_stroke_roll(double p) noexcept { return render(p, 64, kDoubleStrokeRoll); }
+inline Offset3 multiple_bounce_roll(double p) noexcept { return render(p, 64, kMultipleBounceRoll); }
+inline Offset3 single_paradiddle(double p) noexcept { return render(p, 128, kSingleParadiddle); }
+inline Offset3 flam(double p) noexcept { return render(p, 64, kFlam); }
+inline Offset3 drag(double p) noexcept { return render(p, 64, kDrag); }
+inline Offset3 five_stroke_roll(double p) noexcept { return render(p, 128, kFiveStrokeRoll); }
 
 // ---------------------------------------------------------------------------
 // The fifteen by name, for the kit's readers between whole pips, which pick a
-// rule at run time: `at` is the rule with PolyTrig, and a drum rudiment also
-// names its strokes, which the kit's reader renders from per-pip tables of
-// them (as it reads clay_background from per-pip cubics of its keyframes).
+// rule at run time: `at` is a motion rule with PolyTrig (clay_background's
+// keyframes need no sines); a drum rudiment has no `at` but names its strokes,
+// which the kit's reader renders from per-pip tables of them (as it reads
+// clay_background from per-pip cubics of its keyframes).
 
 struct Rule {
     const char* name;
     int period;  // a power of two: 64, 128 or 256
-    Offset3 (*at)(double) noexcept;
+    Offset3 (*at)(double) noexcept;   // null for a drum rudiment
     const Stroke* strokes = nullptr;  // a drum rudiment's strokes, else null
     std::size_t stroke_count = 0;
 };
 
 template <std::size_t N>
-constexpr Rule drum_rule(const char* name, int period, Offset3 (*at)(double) noexcept, const Stroke (&strokes)[N]) {
-    return {name, period, at, strokes, N};
+constexpr Rule drum_rule(const char* name, int period, const Stroke (&strokes)[N]) {
+    return {name, period, nullptr, strokes, N};
 }
 
 inline constexpr Rule kRules[] = {
@@ -293,13 +280,13 @@ inline constexpr Rule kRules[] = {
     {"box_step", 256, &box_step},
     {"helix", 256, &helix<PolyTrig>},
     {"clay_background", kClayPeriod, &clay_background},
-    drum_rule("single_stroke_roll", 64, &single_stroke_roll<PolyTrig>, kSingleStrokeRoll),
-    drum_rule("double_stroke_roll", 64, &double_stroke_roll<PolyTrig>, kDoubleStrokeRoll),
-    drum_rule("multiple_bounce_roll", 64, &multiple_bounce_roll<PolyTrig>, kMultipleBounceRoll),
-    drum_rule("single_paradiddle", 128, &single_paradiddle<PolyTrig>, kSingleParadiddle),
-    drum_rule("flam", 64, &flam<PolyTrig>, kFlam),
-    drum_rule("drag", 64, &drag<PolyTrig>, kDrag),
-    drum_rule("five_stroke_roll", 128, &five_stroke_roll<PolyTrig>, kFiveStrokeRoll),
+    drum_rule("single_stroke_roll", 64, kSingleStrokeRoll),
+    drum_rule("double_stroke_roll", 64, kDoubleStrokeRoll),
+    drum_rule("multiple_bounce_roll", 64, kMultipleBounceRoll),
+    drum_rule("single_paradiddle", 128, kSingleParadiddle),
+    drum_rule("flam", 64, kFlam),
+    drum_rule("drag", 64, kDrag),
+    drum_rule("five_stroke_roll", 128, kFiveStrokeRoll),
 };
 
 constexpr int kRuleCount = static_cast<int>(sizeof(kRules) / sizeof(kRules[0]));
